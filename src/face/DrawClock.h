@@ -1,0 +1,33 @@
+#pragma once
+// Composing the clock face: dial, then hour, minute and second needles, each turned about its own
+// pivot and placed on the dial centre.
+
+#include "skin/CurrentSkin.h"
+
+namespace platform {
+class Image;
+class Surface;
+}  // namespace platform
+
+struct NeedleAngles {
+  float hour = 0.0f;
+  float minute = 0.0f;
+  float second = 0.0f;
+};
+
+// Degrees clockwise from twelve, each formed in double precision and rounded once to single.
+// With -1 for all three (a time that is not valid) they are -30.5, -6.1 and -6.
+NeedleAngles AnglesFor(int hour, int minute, int second);
+
+// Draws one needle onto the surface, turned by `angle` about its pivot (px, py), the pivot placed
+// on (cx, cy). The world transform is the identity on entry and again on return.
+void DrawNeedle(const platform::Image& needle, int px, int py, float angle, int cx, int cy,
+                platform::Surface& surface);
+
+// Draws the skin's face for the given time onto a cleared surface of the dial's size.
+void ComposeFace(const SkinRecord& skin, int hour, int minute, int second,
+                 platform::Surface& surface);
+
+// Replaces the clock window's image with the face of CurrentSkin for the current local time.
+// Does nothing without a window, a dial image or an hour needle image.
+void DrawClock();

@@ -1,0 +1,27 @@
+#pragma once
+// One reading of the local time, shared by all three needles so they always agree.
+
+#include <ctime>
+
+class TimeSample {
+ public:
+  // Valid only when the local time converts to the OLE Automation date form and back unchanged.
+  bool valid = false;
+  double date = 0.0;
+  // Past the whole second, for aligning ticks; not part of the date.
+  int millisecond = 0;
+
+  // Each reads -1 when the sample is not valid or the date does not convert back.
+  int Hour() const;
+  int Minute() const;
+  int Second() const;
+};
+
+// Now, from the calendar time and the local time zone.
+TimeSample SampleTime();
+
+// The sample a given local broken-down time makes; null stands for a failed conversion.
+TimeSample SampleFromLocalTime(const std::tm* local, int millisecond);
+
+// Milliseconds from now to the next whole second of the calendar clock, 1 to 1000.
+int MillisecondsToNextSecond();

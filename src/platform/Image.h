@@ -1,0 +1,33 @@
+#pragma once
+// Decoded pictures of a skin. The type behind Image is the platform's own: a Gdiplus::Image
+// (with the memory block it was decoded from) on Windows, a premultiplied QImage on Linux.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Image;
+
+struct ImageDeleter {
+  void operator()(Image* image) const noexcept;
+};
+
+// An owned image. Non-null images may still hold no picture: they read 0 x 0 and draw nothing.
+using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
+
+// The picture's size in pixels; 0 when the image holds no picture.
+std::uint32_t ImageWidth(const Image& image);
+std::uint32_t ImageHeight(const Image& image);
+
+// Reads the whole file in one call into one block and decodes it from memory by content, not by
+// name. A file that cannot be opened, read or decoded gives an image with no picture; the result
+// is null only when the image object itself cannot be allocated.
+ImagePtr LoadImageFile(const std::wstring& path);
+
+// An image made from width x height premultiplied 0xAARRGGBB pixels, rows top to bottom; for
+// tests and tools that need a picture without a file.
+ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels);
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// What must be running before images or settings files are touched, and stopped after.
+
+namespace platform {
+
+// GDI+ on Windows (started with version 1, no debug callback, background thread and external
+// codecs not suppressed); nothing on Linux, where Qt needs no start-up for images.
+class ImagingSession {
+ public:
+  ImagingSession();
+  ~ImagingSession();
+  ImagingSession(const ImagingSession&) = delete;
+  ImagingSession& operator=(const ImagingSession&) = delete;
+};
+
+// COM on the calling thread on Windows (the settings reader's engine lives there); nothing on
+// Linux.
+class ComApartment {
+ public:
+  ComApartment();
+  ~ComApartment();
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+};
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#include "platform/ClockWindow.h"
+
+#include "platform/Surface.h"
+#include "platform/win32/ClockWindowWin32.h"
+#include "platform/win32/SurfaceWin32.h"
+
+namespace platform {
+
+HWND ClockWindow = nullptr;
+
+bool ClockWindowExists() { return ClockWindow != nullptr && IsWindow(ClockWindow); }
+
+WindowRect ClockWindowRect() {
+  RECT rect{};
+  if (ClockWindow != nullptr) GetWindowRect(ClockWindow, &rect);
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+void ResizeClockWindow(int width, int height) {
+  SetWindowPos(ClockWindow, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE);
+}
+
+struct WindowFrame::Impl {
+  Impl(int width, int height) : size{width, height} {
+    RECT rect{};
+    GetWindowRect(ClockWindow, &rect);
+    destination = {rect.left, rect.top};
+    windowDc = GetDC(ClockWindow);
+    surface = std::make_unique<Surface>(std::make_unique<Surface::Impl>(windowDc, width, height));
+  }
+  ~Impl() {
+    // The surface (graphics, bitmap, memory context) goes before the window's context.
+    surface.reset();
+    ReleaseDC(ClockWindow, windowDc);
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
+  SIZE size;
+  POINT destination{};
+  HDC windowDc = nullptr;
+  std::unique_ptr<Surface> surface;
+};
+
+WindowFrame::WindowFrame(int width, int height) : impl_(std::make_unique<Impl>(width, height)) {}
+WindowFrame::~WindowFrame() = default;
+
+Surface& WindowFrame::surface() { return *impl_->surface; }
+
+void WindowFrame::Present() {
+  Surface::Impl& face = impl_->surface->impl();
+  if (face.graphics) face.graphics->Flush(Gdiplus::FlushIntentionSync);
+  POINT source{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  UpdateLayeredWindow(ClockWindow, impl_->windowDc, &impl_->destination, &impl_->size,
+                      face.memoryDc, &source, 0, &blend, ULW_ALPHA);
+}
+
+}  // namespace platform

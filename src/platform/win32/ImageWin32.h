@@ -1,0 +1,27 @@
+#pragma once
+// The Windows image: a GDI+ image and the global memory block its stream reads from.
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <memory>
+
+namespace platform {
+
+class Image {
+ public:
+  Image(std::unique_ptr<Gdiplus::Image> picture, HGLOBAL block);
+  ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  // Never null; its native image is null when the bytes did not decode.
+  Gdiplus::Image& picture() const { return *picture_; }
+
+ private:
+  std::unique_ptr<Gdiplus::Image> picture_;
+  // Freed only after the picture is disposed: GDI+ may read the stream for as long as it lives.
+  HGLOBAL block_;
+};
+
+}  // namespace platform
