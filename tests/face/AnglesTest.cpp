@@ -9,6 +9,10 @@ struct AngleCase {
   float hourAngle, minuteAngle, secondAngle;
 };
 
+void PrintTo(const AngleCase& c, std::ostream* os) {
+  *os << c.hour << ':' << c.minute << ':' << c.second;
+}
+
 class Angles : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(Angles, MatchTheFaceTable) {

@@ -22,6 +22,11 @@ struct ValidityCase {
   bool valid;
 };
 
+void PrintTo(const ValidityCase& c, std::ostream* os) {
+  *os << c.year << '-' << c.month << '-' << c.day << ' ' << c.hour << ':' << c.minute << ':'
+      << c.second;
+}
+
 class SampleValidity : public ::testing::TestWithParam<ValidityCase> {};
 
 TEST_P(SampleValidity, FollowsTheOleDateRange) {
