@@ -1,0 +1,76 @@
+#pragma once
+// A small reader of one XML settings file at a time: load, find nodes by XPath 1.0, read text and
+// integers. One header for both engines (MSXML through COM on Windows, pugixml elsewhere); the
+// engine stays behind the opaque Engine structs.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class XmlDocument;
+
+// Empty, or holding one reference to an engine node. A held node stays readable even after its
+// document is closed or reloaded.
+class XmlNode {
+ public:
+  XmlNode();
+  ~XmlNode();
+  XmlNode(XmlNode&& other) noexcept;
+  XmlNode& operator=(XmlNode&& other) noexcept;
+  XmlNode(const XmlNode&) = delete;
+  XmlNode& operator=(const XmlNode&) = delete;
+
+  bool IsEmpty() const;
+  // Drops the node reference; the handle is empty afterwards.
+  void Reset();
+  // This handle takes its own reference to result's node, or becomes empty when result is.
+  void Assign(const XmlNode& result);
+
+  // True when the engine gave the node's text; out is left alone on an empty handle.
+  bool QueryText(std::wstring& out) const;
+  // True when the engine accepted the text; the change lives only in the loaded document.
+  bool SetText(const std::wstring& text);
+  // The node's text; "" on any failure.
+  std::wstring GetText() const;
+  // The text read as _wtoi does (clamped to 32 bits); an empty text is first replaced by "0".
+  std::int32_t ReadInt();
+
+  struct Engine;
+
+ private:
+  friend class XmlDocument;
+  std::unique_ptr<Engine> engine_;
+};
+
+class XmlDocument {
+ public:
+  XmlDocument();
+  // Performs Close.
+  ~XmlDocument();
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+
+  // True when the file exists, is at most SETTINGS_FILE_SIZE_CAP bytes and is well formed. A
+  // missing file changes nothing; any other attempt discards the document held before. On
+  // Windows a failing engine set-up call raises _com_error out of here.
+  bool Load(const std::wstring& path);
+  // The node the expression finds from the root element; empty on no match or any failure,
+  // including a syntax error.
+  XmlNode SelectNode(const std::wstring& expression);
+  // The root element, or empty.
+  XmlNode GetDocumentElement();
+  // Number of the engine class in use (60, 30, 50, 40, 26), or 0; always 0 on Linux.
+  std::int32_t EngineVersion() const;
+  // The path most recently handed to the engine; empty when closed.
+  const std::wstring& Path() const;
+
+  struct Engine;
+
+ private:
+  void Close();
+  bool InitEngine();
+
+  std::unique_ptr<Engine> document_;
+  std::wstring path_;
+  std::int32_t engineVersion_ = 0;
+};
