@@ -1,5 +1,6 @@
 #include "platform/Image.h"
 
+#include "platform/ImageCheck.h"
 #include "platform/qt/ImageQt.h"
 
 #include <QBuffer>
@@ -22,22 +23,44 @@ std::uint32_t ImageHeight(const Image& image) {
   return static_cast<std::uint32_t>(image.picture().isNull() ? 0 : image.picture().height());
 }
 
+namespace {
+
+// One read of the whole file, one look at its structure, then a decode bounded in memory.
+QImage DecodeFile(const std::wstring& path) {
+  QFile file(QString::fromStdWString(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const qint64 size = file.size();
+  if (size <= 0 || static_cast<std::uint64_t>(size) > MAX_IMAGE_FILE_BYTES) return {};
+  QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+  const qint64 read = file.read(bytes.data(), size);
+  file.close();
+  // A short read decodes nothing rather than whatever part arrived.
+  if (read != size) return {};
+  if (!ImageBytesMayDecode(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                           static_cast<std::size_t>(bytes.size())))
+    return {};
+
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  reader.setAllocationLimit(static_cast<int>(MAX_PICTURE_BYTES / (1024 * 1024)));
+  const QSize declared = reader.size();
+  if (declared.isValid() && !PictureSizeAllowed(declared.width(), declared.height())) return {};
+  QImage picture = reader.read();
+  if (picture.isNull() || !PictureSizeAllowed(picture.width(), picture.height())) return {};
+  picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+  return picture;
+}
+
+}  // namespace
+
 ImagePtr LoadImageFile(const std::wstring& path) {
   QImage picture;
-  QFile file(QString::fromStdWString(path));
-  if (file.open(QIODevice::ReadOnly)) {
-    const qint64 size = file.size();
-    QByteArray bytes = file.read(size);
-    file.close();
-    // A short read decodes nothing rather than whatever part arrived.
-    if (bytes.size() == size && size > 0) {
-      QBuffer buffer(&bytes);
-      buffer.open(QIODevice::ReadOnly);
-      QImageReader reader(&buffer);
-      reader.setDecideFormatFromContent(true);
-      picture = reader.read();
-      if (!picture.isNull()) picture.convertTo(QImage::Format_ARGB32_Premultiplied);
-    }
+  try {
+    picture = DecodeFile(path);
+  } catch (const std::bad_alloc&) {
+    picture = QImage();  // no memory for the bytes or the picture: an image with no picture
   }
   return ImagePtr(new (std::nothrow) Image(std::move(picture)));
 }

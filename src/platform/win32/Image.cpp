@@ -1,5 +1,6 @@
 #include "platform/Image.h"
 
+#include "platform/ImageCheck.h"
 #include "platform/win32/ImageWin32.h"
 
 #include <objidl.h>
@@ -42,7 +43,13 @@ ImagePtr LoadImageFile(const std::wstring& path) {
                             OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return ImageWithoutPicture();
 
-  const DWORD size = GetFileSize(file, nullptr);
+  // Only the low 32 bits would be read of a larger file, which is a different file's worth.
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file, &high);
+  if (high != 0 || size == INVALID_FILE_SIZE || size > MAX_IMAGE_FILE_BYTES) {
+    CloseHandle(file);
+    return ImageWithoutPicture();
+  }
   HGLOBAL block = GlobalAlloc(GMEM_FIXED, size);
   if (block == nullptr) {
     CloseHandle(file);
@@ -52,8 +59,9 @@ ImagePtr LoadImageFile(const std::wstring& path) {
   DWORD read = 0;
   const BOOL ok = ReadFile(file, bytes, size, &read, nullptr);
   CloseHandle(file);
-  if (!ok || read != size) {
-    // Never hand the decoder a block the read did not fill.
+  // Never hand the decoder a block the read did not fill, nor bytes it cannot decode within
+  // bounds (wine's decoder faults or balloons on some of those).
+  if (!ok || read != size || !ImageBytesMayDecode(static_cast<const std::uint8_t*>(bytes), size)) {
     GlobalUnlock(block);
     GlobalFree(block);
     return ImageWithoutPicture();
@@ -67,6 +75,12 @@ ImagePtr LoadImageFile(const std::wstring& path) {
   if (picture == nullptr) {
     GlobalFree(block);
     return nullptr;
+  }
+  // Nothing may draw or size a window from a picture beyond the bound.
+  if (!PictureSizeAllowed(picture->GetWidth(), picture->GetHeight())) {
+    delete picture;
+    GlobalFree(block);
+    return ImageWithoutPicture();
   }
   auto* image = new (std::nothrow) Image(std::unique_ptr<Gdiplus::Image>(picture), block);
   if (image == nullptr) {

@@ -1,0 +1,132 @@
+#include "platform/ImageCheck.h"
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+std::uint32_t Big32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
+}
+std::uint32_t Big16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
+std::uint32_t Little16(const std::uint8_t* p) { return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8); }
+std::uint32_t Little32(const std::uint8_t* p) { return Little16(p) | (Little16(p + 2) << 16); }
+
+std::uint64_t Magnitude(std::int32_t value) {
+  return value < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
+                   : static_cast<std::uint64_t>(value);
+}
+
+bool StartsWith(const std::uint8_t* bytes, std::size_t size, const char* magic) {
+  const std::size_t length = std::strlen(magic);
+  return size >= length && std::memcmp(bytes, magic, length) == 0;
+}
+
+// A PNG draws nothing unless IHDR comes first and some IDAT follows; a chunk that claims more bytes
+// than the file holds is cut off (libpng would try to allocate what the length claims).
+bool PngMayDecode(const std::uint8_t* bytes, std::size_t size) {
+  std::size_t at = 8;
+  bool first = true;
+  bool pixels = false;
+  while (size - at >= 8) {
+    const std::uint64_t length = Big32(bytes + at);
+    const std::uint8_t* type = bytes + at + 4;
+    if (length + 12 > size - at) return false;
+    if (first) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+      if (!PictureSizeAllowed(Big32(bytes + at + 8), Big32(bytes + at + 12))) return false;
+      first = false;
+    }
+    if (std::memcmp(type, "IDAT", 4) == 0) pixels = true;
+    if (std::memcmp(type, "IEND", 4) == 0) break;
+    at += static_cast<std::size_t>(length) + 12;
+  }
+  return pixels;
+}
+
+bool BmpMayDecode(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 26) return true;  // too short to say; the decoder refuses it
+  const std::uint32_t header = Little32(bytes + 14);
+  if (header == 12) return PictureSizeAllowed(Little16(bytes + 18), Little16(bytes + 20));
+  const auto width = static_cast<std::int32_t>(Little32(bytes + 18));
+  const auto height = static_cast<std::int32_t>(Little32(bytes + 22));
+  return PictureSizeAllowed(Magnitude(width), Magnitude(height));  // negative height: top-down
+}
+
+// Walks the blocks up to the first frame. A frame with no colour table at all has no defined
+// colours to draw with (and wine's decoder faults on one).
+bool GifMayDecode(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 13) return true;
+  if (!PictureSizeAllowed(Little16(bytes + 6), Little16(bytes + 8))) return false;
+  const bool globalTable = (bytes[10] & 0x80) != 0;
+  std::size_t at = 13 + (globalTable ? 3u << ((bytes[10] & 7) + 1) : 0);
+  auto skipSubBlocks = [&] {
+    while (at < size && bytes[at] != 0) at += std::size_t{bytes[at]} + 1;
+    ++at;
+  };
+  while (at < size) {
+    const std::uint8_t kind = bytes[at];
+    if (kind == 0x21) {
+      at += 2;
+      skipSubBlocks();
+    } else if (kind == 0x2C) {
+      if (size - at < 10) return true;
+      if (!PictureSizeAllowed(Little16(bytes + at + 5), Little16(bytes + at + 7))) return false;
+      const std::uint8_t flags = bytes[at + 9];
+      if (!globalTable && (flags & 0x80) == 0) return false;
+      at += 10 + ((flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0) + 1;
+      skipSubBlocks();
+    } else {
+      break;  // the trailer, or something the decoder may judge
+    }
+  }
+  return true;
+}
+
+// Only the frame size: a cut-off JPEG may still give a partial picture.
+bool JpegMayDecode(const std::uint8_t* bytes, std::size_t size) {
+  std::size_t at = 2;
+  while (at + 4 <= size) {
+    if (bytes[at] != 0xFF) return true;
+    const std::uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {
+      ++at;  // fill byte
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return true;
+    const std::size_t length = Big16(bytes + at + 2);
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                       marker != 0xCC;
+    if (frame) {
+      if (at + 9 > size) return true;
+      return PictureSizeAllowed(Big16(bytes + at + 7), Big16(bytes + at + 5));
+    }
+    at += 2 + length;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height) {
+  return width <= MAX_PICTURE_SIDE && height <= MAX_PICTURE_SIDE &&
+         width * height * 4 <= MAX_PICTURE_BYTES;
+}
+
+bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size) {
+  if (bytes == nullptr) return size == 0;
+  if (StartsWith(bytes, size, "\x89PNG\r\n\x1a\n")) return PngMayDecode(bytes, size);
+  if (StartsWith(bytes, size, "BM")) return BmpMayDecode(bytes, size);
+  if (StartsWith(bytes, size, "GIF87a") || StartsWith(bytes, size, "GIF89a"))
+    return GifMayDecode(bytes, size);
+  if (StartsWith(bytes, size, "\xFF\xD8")) return JpegMayDecode(bytes, size);
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// A look at an image file's own bytes before any decoder sees them, and the one bound on the size
+// of a decoded picture. Both platforms apply the same rules, so a skin decodes or fails the same.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// No decoded picture may be wider or taller than this, nor take more bytes at 4 bytes a pixel.
+constexpr std::uint64_t MAX_PICTURE_SIDE = 16384;
+constexpr std::uint64_t MAX_PICTURE_BYTES = 256ull * 1024 * 1024;
+// A larger file is not read at all: whatever it holds could not decode within the bound above.
+constexpr std::uint64_t MAX_IMAGE_FILE_BYTES = MAX_PICTURE_BYTES;
+
+// True when a width x height picture stays within the bound.
+bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height);
+
+// False when the bytes are a PNG, BMP, GIF or JPEG whose structure shows that they cannot decode
+// into a picture within the bound; true otherwise, also for formats it does not know.
+bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size);
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include "skin/SkinCheck.h"
+
+#include "platform/Files.h"
+#include "skin/SkinFolder.h"
+
+const std::array<SkinPart, SKIN_PART_COUNT> SKIN_PARTS = {{
+    {L"dial", L"/skin/dial/filename", L"/skin/dial/centerX", L"/skin/dial/centerY"},
+    {L"hourNeedle", L"/skin/hourNeedle/filename", L"/skin/hourNeedle/centerX",
+     L"/skin/hourNeedle/centerY"},
+    {L"minuteNeedle", L"/skin/minuteNeedle/filename", L"/skin/minuteNeedle/centerX",
+     L"/skin/minuteNeedle/centerY"},
+    {L"secondNeedle", L"/skin/secondNeedle/filename", L"/skin/secondNeedle/centerX",
+     L"/skin/secondNeedle/centerY"},
+}};
+
+namespace {
+
+// Checks 3, 5, 7, 9 for part i; the file check follows each.
+SkinRefusal FileNameMissing(std::size_t part) {
+  return static_cast<SkinRefusal>(3 + 2 * static_cast<int>(part));
+}
+SkinRefusal FileDoesNotOpen(std::size_t part) {
+  return static_cast<SkinRefusal>(4 + 2 * static_cast<int>(part));
+}
+
+}  // namespace
+
+SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocument>& document) {
+  SkinCheck check;
+  check.folderPath = folderPath;
+  check.settingsPath = SettingsPath(folderPath);
+  if (!platform::FileExists(check.settingsPath)) {
+    check.refusal = SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN;
+    check.path = check.settingsPath;
+    return check;
+  }
+  document.emplace();
+  if (!document->Load(check.settingsPath)) {
+    check.refusal = SkinRefusal::SETTINGS_NOT_XML;
+    check.path = check.settingsPath;
+    return check;
+  }
+  // One handle serves all four lookups; each looked-up result is dropped once assigned.
+  XmlNode handle;
+  for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
+    {
+      XmlNode result = document->SelectNode(SKIN_PARTS[part].fileNameExpression);
+      handle.Assign(result);
+    }
+    if (handle.IsEmpty()) {
+      check.refusal = FileNameMissing(part);
+      check.expression = SKIN_PARTS[part].fileNameExpression;
+      return check;
+    }
+    check.fileNames[part] = handle.GetText();
+    check.imagePaths[part] = ImagePath(folderPath, check.fileNames[part]);
+    if (!platform::FileExists(check.imagePaths[part])) {
+      check.refusal = FileDoesNotOpen(part);
+      check.expression = SKIN_PARTS[part].fileNameExpression;
+      check.fileName = check.fileNames[part];
+      check.path = check.imagePaths[part];
+      return check;
+    }
+  }
+  return check;
+}
+
+SkinCheck CheckSkinFolder(const std::wstring& folderPath) {
+  try {
+    std::optional<XmlDocument> document;
+    SkinCheck check = CheckSkinFolder(folderPath, document);
+    if (check.Passed()) {
+      for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
+        check.centers[2 * part] = ReadCenter(*document, SKIN_PARTS[part].centerXExpression);
+        check.centers[2 * part + 1] = ReadCenter(*document, SKIN_PARTS[part].centerYExpression);
+      }
+    }
+    return check;
+  } catch (...) {
+    SkinCheck check;
+    check.refusal = SkinRefusal::SETTINGS_NOT_XML;
+    check.folderPath = folderPath;
+    check.settingsPath = SettingsPath(folderPath);
+    check.path = check.settingsPath;
+    return check;
+  }
+}
+
+std::int32_t ReadCenter(XmlDocument& document, const wchar_t* expression) {
+  XmlNode node = document.SelectNode(expression);
+  return node.ReadInt();
+}
+
+std::wstring DescribeRefusal(const SkinCheck& check) {
+  switch (check.refusal) {
+    case SkinRefusal::NONE:
+      return {};
+    case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
+      return L"the settings file " + check.path + L" does not open for reading";
+    case SkinRefusal::SETTINGS_NOT_XML:
+      return L"the settings file " + check.path + L" does not load as an XML document";
+    default:
+      break;
+  }
+  const int number = static_cast<int>(check.refusal);
+  if (number % 2 == 1) return L"no element matches " + check.expression;
+  return L"the file \"" + check.fileName + L"\" named by " + check.expression + L" (" +
+         check.path + L") does not open for reading";
+}

@@ -1,0 +1,165 @@
+#include "ImageBytes.h"
+#include "SkinFiles.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+#include "platform/Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder of this process's own beside the test executable.
+class ImageFile : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_ = MakeScratchFolder(); }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  fs::path Write(const std::wstring& name, const std::string& bytes) {
+    const fs::path path = folder_ / FsPath(name);
+    WriteFile(path, bytes);
+    return path;
+  }
+  fs::path folder_;
+};
+
+std::uint32_t PixelDrawn(const platform::Image& image, int x, int y) {
+  platform::Surface surface(static_cast<int>(platform::ImageWidth(image)),
+                            static_cast<int>(platform::ImageHeight(image)));
+  surface.DrawImage(image, 0, 0, surface.Width(), surface.Height());
+  return surface.PixelAt(x, y);
+}
+
+bool DrawsNothing(const platform::Image& image) {
+  platform::Surface surface(8, 8);
+  surface.DrawImage(image, 0, 0, 8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if (surface.PixelAt(x, y) != 0) return false;
+  return true;
+}
+
+struct FormatCase {
+  const char* file;
+  const wchar_t* savedAs;  // the name it is copied to: content decides, not the extension
+};
+
+class ImageFormats : public ImageFile, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(ImageFormats, DecodeByContent) {
+  const fs::path path =
+      Write(GetParam().savedAs, ReadFile(Corpus("pillow-broken") / GetParam().file));
+  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(platform::ImageWidth(*image), 128u);
+  EXPECT_EQ(platform::ImageHeight(*image), 128u);
+  EXPECT_EQ(PixelDrawn(*image, 64, 64) >> 24, 0xFFu);  // the reference picture is opaque
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageFormats,
+                         ::testing::Values(FormatCase{"hopper.png", L"a.png"},
+                                           FormatCase{"hopper.jpg", L"b.jpg"},
+                                           FormatCase{"hopper.gif", L"c.gif"},
+                                           FormatCase{"hopper.bmp", L"d.bmp"},
+                                           FormatCase{"hopper.png", L"e.bmp"},
+                                           FormatCase{"hopper.jpg", L"f.png"},
+                                           FormatCase{"hopper.gif", L"g"}),
+                         [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
+
+TEST_F(ImageFile, AlphaSurvivesAsPremultiplied) {
+  // Half-transparent red, saved as a PNG by the platform's own writer, then read back.
+  const std::vector<std::uint32_t> pixels(4 * 4, 0x80800000);
+  platform::Surface source(4, 4);
+  source.DrawImage(*platform::MakeImage(4, 4, pixels.data()), 0, 0, 4, 4);
+  const fs::path path = folder_ / "half.png";
+  ASSERT_TRUE(source.SavePng(WidePath(path)));
+  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  const std::uint32_t pixel = PixelDrawn(*image, 2, 2);
+  EXPECT_NEAR(static_cast<int>(pixel >> 24), 0x80, 2);
+  EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 0x80, 2);
+  EXPECT_EQ(pixel & 0xFFFF, 0u);
+}
+
+TEST_F(ImageFile, NonAsciiPath) {
+  const fs::path path = Write(L"\x0426\x0438\x0444\x0435\x0440\x0431\x043B\x0430\x0442 "
+                              L"\U0001F550.png",
+                              ReadFile(FixtureSkin("Small") / "dial.png"));
+  ASSERT_TRUE(fs::exists(path));
+  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  EXPECT_EQ(platform::ImageWidth(*image), 40u);
+  EXPECT_EQ(platform::ImageHeight(*image), 30u);
+}
+
+TEST_F(ImageFile, ReadOnlyFileLoads) {
+  const fs::path path = Write(L"ro.png", ReadFile(FixtureSkin("Small") / "hour.png"));
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(platform::ImageWidth(*image), 4u);
+}
+
+// The picture lives on in memory: the file may go while the image is in use.
+TEST_F(ImageFile, DrawsAfterItsFileIsDeleted) {
+  const fs::path path = Write(L"gone.png", ReadFile(FixtureSkin("Small") / "hour.png"));
+  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  fs::remove(path);
+  EXPECT_EQ(PixelDrawn(*image, 2, 5), 0xFFFF0000u);
+}
+
+using namespace image_bytes;
+
+struct NoPictureCase {
+  const char* label;
+  std::string bytes;
+};
+
+class ImagesWithoutPicture : public ImageFile,
+                             public ::testing::WithParamInterface<NoPictureCase> {};
+
+TEST_P(ImagesWithoutPicture, ReadZeroAndDrawNothing) {
+  const fs::path path = Write(L"bad.png", GetParam().bytes);
+  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(platform::ImageWidth(*image), 0u);
+  EXPECT_EQ(platform::ImageHeight(*image), 0u);
+  EXPECT_TRUE(DrawsNothing(*image));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImagesWithoutPicture,
+    ::testing::Values(NoPictureCase{"Empty", ""},
+                      NoPictureCase{"Text", "This is a text file, not a picture.\n"},
+                      NoPictureCase{"PngDeclaring60000Square", Png(60000, 60000)},
+                      NoPictureCase{"BmpDeclaring60000Square", Bmp(60000, 60000)},
+                      NoPictureCase{"GifFrame65535Square", Gif(16, 16, 65535, 65535, true)},
+                      NoPictureCase{"JpegDeclaring60000Square", Jpeg(60000, 60000)},
+                      NoPictureCase{"CutOffPng",
+                                    ReadFile(FixtureSkin("Small") / "dial.png").substr(0, 60)}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST_F(ImageFile, MissingOrVanishedFileHasNoPicture) {
+  EXPECT_EQ(platform::ImageWidth(*platform::LoadImageFile(WidePath(folder_ / "none.png"))), 0u);
+
+  const fs::path path = Write(L"brief.png", ReadFile(FixtureSkin("Small") / "dial.png"));
+  ASSERT_TRUE(platform::FileExists(WidePath(path)));
+  fs::remove(path);
+  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(platform::ImageHeight(*image), 0u);
+  EXPECT_TRUE(DrawsNothing(*image));
+}
+
+TEST_F(ImageFile, FolderHasNoPicture) {
+  const platform::ImagePtr image = platform::LoadImageFile(WidePath(folder_));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(platform::ImageWidth(*image), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+#include "SkinFiles.h"
+#include "TestWindow.h"
+#include "face/DrawClock.h"
+#include "platform/ClockWindow.h"
+#include "platform/Files.h"
+#include "platform/Image.h"
+#include "platform/Surface.h"
+#include "skin/CurrentSkin.h"
+#include "skin/LoadSkin.h"
+#include "skin/SkinCheck.h"
+#include "skin/SkinFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string SEP = platform::PATH_SEPARATOR == L'\\' ? "\\" : "/";
+constexpr std::uint32_t SMALL_DIAL = 0xFF2828A0;  // opaque (40, 40, 160)
+
+std::string Part(const char* element, const char* fileName, bool centres = true) {
+  std::string xml = std::string("<") + element + ">";
+  if (fileName != nullptr) xml += std::string("<filename>") + fileName + "</filename>";
+  if (centres) xml += "<centerX>3</centerX><centerY>4</centerY>";
+  return xml + "</" + element + ">";
+}
+
+std::string Parts(const char* dial = "dial.png", const char* hour = "hour.png",
+                  const char* minute = "minute.png", const char* second = "second.png",
+                  bool centres = true) {
+  return Part("dial", dial, centres) + Part("hourNeedle", hour, centres) +
+         Part("minuteNeedle", minute, centres) + Part("secondNeedle", second, centres);
+}
+
+std::string Settings(const char* dial = "dial.png", const char* hour = "hour.png",
+                     const char* minute = "minute.png", const char* second = "second.png",
+                     bool centres = true) {
+  return "<?xml version=\"1.0\"?><skin>" + Parts(dial, hour, minute, second, centres) + "</skin>";
+}
+
+// Everything a refused load must leave as it was.
+struct Snapshot {
+  std::array<const platform::Image*, 4> images;
+  std::array<std::int32_t, 10> numbers;
+  platform::WindowRect rect;
+  std::uint64_t faceKey;
+
+  static Snapshot Take(const TestWindow& window) {
+    const SkinRecord& s = CurrentSkin;
+    return {{s.dialImage.get(), s.hourImage.get(), s.minuteImage.get(), s.secondImage.get()},
+            {s.dialWidth, s.dialHeight, s.dialCenterX, s.dialCenterY, s.hourCenterX, s.hourCenterY,
+             s.minuteCenterX, s.minuteCenterY, s.secondCenterX, s.secondCenterY},
+            platform::ClockWindowRect(),
+            window.FaceKey()};
+  }
+};
+
+void ExpectSame(const Snapshot& before, const Snapshot& after) {
+  EXPECT_EQ(before.images, after.images);
+  EXPECT_EQ(before.numbers, after.numbers);
+  EXPECT_EQ(before.rect.left, after.rect.left);
+  EXPECT_EQ(before.rect.top, after.rect.top);
+  EXPECT_EQ(before.rect.right, after.rect.right);
+  EXPECT_EQ(before.rect.bottom, after.rect.bottom);
+  EXPECT_EQ(before.faceKey, after.faceKey);
+}
+
+class SkinLoading : public ::testing::Test {
+ protected:
+  void SetUp() override { CurrentSkin = SkinRecord{}; }
+  void TearDown() override { CurrentSkin = SkinRecord{}; }
+
+  // A copy of Small whose setting.xml is the given text (none when null).
+  std::wstring SkinWithSettings(const char* settings) {
+    const std::wstring name = skins_.Add("Small");
+    fs::create_directory(skins_.Folder(name) / "sub");
+    if (settings == nullptr)
+      fs::remove(skins_.Folder(name) / "setting.xml");
+    else
+      WriteFile(skins_.Folder(name) / "setting.xml", settings);
+    return name;
+  }
+
+  ThemeSkins skins_;
+  TestWindow window_{100, 120, 10, 10};
+};
+
+TEST_F(SkinLoading, PutsTheWholeSkinInUse) {
+  ASSERT_TRUE(LoadSkin(skins_.Add("Small")));
+  const SkinRecord& s = CurrentSkin;
+  ASSERT_TRUE(s.dialImage && s.hourImage && s.minuteImage && s.secondImage);
+  EXPECT_EQ(s.dialWidth, 40);
+  EXPECT_EQ(s.dialHeight, 30);
+  EXPECT_EQ(platform::ImageHeight(*s.hourImage), 10u);
+  EXPECT_EQ(platform::ImageHeight(*s.minuteImage), 12u);
+  EXPECT_EQ(platform::ImageHeight(*s.secondImage), 14u);
+  const std::array<std::int32_t, 8> centres{s.dialCenterX,   s.dialCenterY,   s.hourCenterX,
+                                            s.hourCenterY,   s.minuteCenterX, s.minuteCenterY,
+                                            s.secondCenterX, s.secondCenterY};
+  EXPECT_EQ(centres, (std::array<std::int32_t, 8>{20, 15, 2, 8, 1, 10, 1, 12}));
+  const platform::WindowRect rect = platform::ClockWindowRect();
+  EXPECT_EQ(rect.left, 100);
+  EXPECT_EQ(rect.top, 120);
+  EXPECT_EQ(rect.right, 140);
+  EXPECT_EQ(rect.bottom, 150);
+  if (TestWindow::CanReadFace()) {
+    EXPECT_NE(window_.FaceKey(), 0u);
+    EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
+  }
+}
+
+struct RefusalCase {
+  const char* label;
+  const char* settings;  // null: no settings file
+  SkinRefusal refusal;
+  const char* fileName;  // the element text reported for a file that does not open
+};
+
+class SkinRefusals : public SkinLoading, public ::testing::WithParamInterface<RefusalCase> {};
+
+// Each check refuses on its own, and a refused skin leaves the skin in use, the window and the
+// face exactly as they were.
+TEST_P(SkinRefusals, LeaveTheSkinInUseUntouched) {
+  const RefusalCase& c = GetParam();
+  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
+  const std::wstring broken = SkinWithSettings(c.settings);
+  const Snapshot before = Snapshot::Take(window_);
+
+  EXPECT_FALSE(LoadSkin(broken));
+  ExpectSame(before, Snapshot::Take(window_));
+
+  std::optional<XmlDocument> document;
+  const SkinCheck check = CheckSkinFolder(SkinFolderPath(broken), document);
+  EXPECT_EQ(check.refusal, c.refusal);
+  // No XML engine is made for a settings file that does not open.
+  EXPECT_EQ(document.has_value(), c.refusal != SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN);
+  if (c.fileName != nullptr) {
+    EXPECT_EQ(check.fileName, std::wstring(c.fileName, c.fileName + std::strlen(c.fileName)));
+    EXPECT_EQ(check.path, SkinFolderPath(broken) + check.fileName);
+  }
+}
+
+const std::string NOT_WELL_FORMED = "<skin><dial><filename>dial.png</filename></dial>";
+const std::string NO_DIAL = Settings(nullptr);
+const std::string DIAL_FILE_MISSING = Settings("nodial.png");
+const std::string NO_HOUR = Settings("dial.png", nullptr);
+const std::string HOUR_FILE_MISSING = Settings("dial.png", "nohour.png");
+const std::string NO_MINUTE = Settings("dial.png", "hour.png", nullptr);
+const std::string MINUTE_FILE_MISSING = Settings("dial.png", "hour.png", "nominute.png");
+const std::string NO_SECOND = Settings("dial.png", "hour.png", "minute.png", nullptr);
+const std::string SECOND_FILE_MISSING = Settings("dial.png", "hour.png", "minute.png", "nosec.png");
+const std::string DIAL_MISSING_AND_NO_HOUR = Settings("nodial.png", nullptr);
+const std::string OTHER_ROOT = "<clock>" + Parts() + "</clock>";
+const std::string DEFAULT_NAMESPACE = "<skin xmlns=\"urn:skinclock\">" + Parts() + "</skin>";
+const std::string FILENAME_ATTRIBUTE = "<skin><dial filename=\"dial.png\"><centerX>3</centerX></dial>" +
+                                       Part("hourNeedle", "hour.png") +
+                                       Part("minuteNeedle", "minute.png") +
+                                       Part("secondNeedle", "second.png") + "</skin>";
+const std::string EMPTY_FILENAME = Settings("");
+const std::string FOLDER_FILENAME = Settings("sub");
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, SkinRefusals,
+    ::testing::Values(
+        RefusalCase{"SettingsMissing", nullptr, SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN, nullptr},
+        RefusalCase{"NotWellFormed", NOT_WELL_FORMED.c_str(), SkinRefusal::SETTINGS_NOT_XML,
+                    nullptr},
+        RefusalCase{"NoDialName", NO_DIAL.c_str(), SkinRefusal::DIAL_FILENAME_MISSING, nullptr},
+        RefusalCase{"DialFileMissing", DIAL_FILE_MISSING.c_str(),
+                    SkinRefusal::DIAL_FILE_DOES_NOT_OPEN, "nodial.png"},
+        RefusalCase{"NoHourName", NO_HOUR.c_str(), SkinRefusal::HOUR_FILENAME_MISSING, nullptr},
+        RefusalCase{"HourFileMissing", HOUR_FILE_MISSING.c_str(),
+                    SkinRefusal::HOUR_FILE_DOES_NOT_OPEN, "nohour.png"},
+        RefusalCase{"NoMinuteName", NO_MINUTE.c_str(), SkinRefusal::MINUTE_FILENAME_MISSING,
+                    nullptr},
+        RefusalCase{"MinuteFileMissing", MINUTE_FILE_MISSING.c_str(),
+                    SkinRefusal::MINUTE_FILE_DOES_NOT_OPEN, "nominute.png"},
+        RefusalCase{"NoSecondName", NO_SECOND.c_str(), SkinRefusal::SECOND_FILENAME_MISSING,
+                    nullptr},
+        RefusalCase{"SecondFileMissing", SECOND_FILE_MISSING.c_str(),
+                    SkinRefusal::SECOND_FILE_DOES_NOT_OPEN, "nosec.png"},
+        RefusalCase{"FirstFailureWins", DIAL_MISSING_AND_NO_HOUR.c_str(),
+                    SkinRefusal::DIAL_FILE_DOES_NOT_OPEN, "nodial.png"},
+        RefusalCase{"OtherRoot", OTHER_ROOT.c_str(), SkinRefusal::DIAL_FILENAME_MISSING, nullptr},
+        RefusalCase{"DefaultNamespace", DEFAULT_NAMESPACE.c_str(),
+                    SkinRefusal::DIAL_FILENAME_MISSING, nullptr},
+        RefusalCase{"AttributeNotElement", FILENAME_ATTRIBUTE.c_str(),
+                    SkinRefusal::DIAL_FILENAME_MISSING, nullptr},
+        RefusalCase{"EmptyFileName", EMPTY_FILENAME.c_str(), SkinRefusal::DIAL_FILE_DOES_NOT_OPEN,
+                    ""},
+        RefusalCase{"FileNameIsAFolder", FOLDER_FILENAME.c_str(),
+                    SkinRefusal::DIAL_FILE_DOES_NOT_OPEN, "sub"}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST_F(SkinLoading, LargerDialGrowsTheWindowRightAndDown) {
+  ASSERT_TRUE(LoadSkin(skins_.Add("Small")));
+  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
+  const platform::WindowRect rect = platform::ClockWindowRect();
+  EXPECT_EQ(rect.left, 100);
+  EXPECT_EQ(rect.top, 120);
+  EXPECT_EQ(rect.right, 160);
+  EXPECT_EQ(rect.bottom, 170);
+  if (TestWindow::CanReadFace()) {
+    EXPECT_EQ(window_.FacePixel(59, 0) >> 24, 0xFFu);
+  }
+}
+
+TEST_F(SkinLoading, ReloadingTheSkinInUseReadsItAgain) {
+  const std::wstring name = skins_.Add("Small");
+  ASSERT_TRUE(LoadSkin(name));
+  const std::uint64_t firstFace = window_.FaceKey();
+  WriteFile(skins_.Folder(name) / "setting.xml", Settings());  // all centres now 3, 4
+  ASSERT_TRUE(LoadSkin(name));
+  EXPECT_EQ(CurrentSkin.dialCenterX, 3);
+  EXPECT_EQ(CurrentSkin.secondCenterY, 4);
+  EXPECT_EQ(platform::ClockWindowRect().right, 140);
+  if (TestWindow::CanReadFace()) {
+    EXPECT_NE(window_.FaceKey(), firstFace);
+  }
+}
+
+TEST_F(SkinLoading, FileNamesReachSubFoldersAndParentFolders) {
+  const std::wstring other = skins_.Add("Large");
+  const std::string upAndOver = ".." + SEP + std::string(FsPath(other).string()) + SEP + "dial.png";
+  const std::string down = "sub" + SEP + "hour.png";
+  const std::wstring name = SkinWithSettings(Settings(upAndOver.c_str(), down.c_str()).c_str());
+  fs::rename(skins_.Folder(name) / "hour.png", skins_.Folder(name) / "sub" / "hour.png");
+  ASSERT_TRUE(LoadSkin(name));
+  EXPECT_EQ(CurrentSkin.dialWidth, 60);  // Large's dial
+  EXPECT_EQ(platform::ImageHeight(*CurrentSkin.hourImage), 10u);
+}
+
+TEST_F(SkinLoading, DialThatIsNotAnImageLoadsAsNothing) {
+  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
+  const std::wstring name = skins_.Add("Small");
+  WriteFile(skins_.Folder(name) / "dial.png", "not a picture");
+  const std::uint64_t faceBefore = window_.FaceKey();
+  ASSERT_TRUE(LoadSkin(name));
+  EXPECT_EQ(CurrentSkin.dialWidth, 0);
+  EXPECT_EQ(CurrentSkin.dialHeight, 0);
+  EXPECT_EQ(CurrentSkin.dialCenterX, 20);
+  const platform::WindowRect rect = platform::ClockWindowRect();
+  EXPECT_EQ(rect.left, 100);
+  EXPECT_EQ(rect.right - rect.left, 0);
+  EXPECT_EQ(rect.bottom - rect.top, 0);
+  EXPECT_EQ(window_.FaceKey(), faceBefore);  // no face presented
+}
+
+TEST_F(SkinLoading, MissingCentresGiveZero) {
+  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
+  const std::string settings =
+      Settings("dial.png", "hour.png", "minute.png", "second.png", /*centres=*/false);
+  ASSERT_TRUE(LoadSkin(SkinWithSettings(settings.c_str())));
+  const SkinRecord& s = CurrentSkin;
+  EXPECT_EQ((std::array<std::int32_t, 8>{s.dialCenterX, s.dialCenterY, s.hourCenterX,
+                                         s.hourCenterY, s.minuteCenterX, s.minuteCenterY,
+                                         s.secondCenterX, s.secondCenterY}),
+            (std::array<std::int32_t, 8>{}));
+  EXPECT_EQ(s.dialWidth, 40);
+}
+
+TEST_F(SkinLoading, ReadOnlyImageFilesLoad) {
+  const std::wstring name = skins_.Add("Small");
+  for (const char* file : {"dial.png", "hour.png", "setting.xml"})
+    fs::permissions(skins_.Folder(name) / file,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(LoadSkin(name));
+  EXPECT_EQ(CurrentSkin.dialWidth, 40);
+  EXPECT_EQ(platform::ImageWidth(*CurrentSkin.hourImage), 4u);
+}
+
+TEST_F(SkinLoading, FaceStillDrawsAfterTheFilesAreDeleted) {
+  const std::wstring name = skins_.Add("Small");
+  ASSERT_TRUE(LoadSkin(name));
+  fs::remove_all(skins_.Folder(name));
+  DrawClock();
+  platform::Surface surface(40, 30);
+  ComposeFace(CurrentSkin, 0, 0, 0, surface);
+  EXPECT_EQ(surface.PixelAt(0, 0), SMALL_DIAL);
+  EXPECT_EQ(surface.PixelAt(20, 13), 0xFF0000FFu);  // second needle, on top, pointing up
+  if (TestWindow::CanReadFace()) {
+    EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
+  }
+}
+
+#ifdef _WIN32
+TEST_F(SkinLoading, FileHeldOpenForWritingWithReadSharingLoads) {
+  const std::wstring name = skins_.Add("Small");
+  const std::wstring dial = SkinFolderPath(name) + L"dial.png";
+  HANDLE writer = CreateFileW(dial.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  const bool loaded = LoadSkin(name);
+  CloseHandle(writer);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(CurrentSkin.dialWidth, 40);
+}
+#endif
+
+TEST_F(SkinLoading, ToolCheckReportsCentresAndReasons) {
+  const SkinCheck good = CheckSkinFolder(SkinFolderPath(skins_.Add("Small")));
+  EXPECT_TRUE(good.Passed());
+  EXPECT_EQ(good.centers, (std::array<std::int32_t, 8>{20, 15, 2, 8, 1, 10, 1, 12}));
+  EXPECT_EQ(good.fileNames[3], L"second.png");
+  EXPECT_EQ(DescribeRefusal(good), L"");
+
+  const SkinCheck bad =
+      CheckSkinFolder(SkinFolderPath(SkinWithSettings(MINUTE_FILE_MISSING.c_str())));
+  EXPECT_EQ(bad.refusal, SkinRefusal::MINUTE_FILE_DOES_NOT_OPEN);
+  EXPECT_NE(DescribeRefusal(bad).find(L"nominute.png"), std::wstring::npos);
+  EXPECT_NE(DescribeRefusal(bad).find(L"/skin/minuteNeedle/filename"), std::wstring::npos);
+}
+
+TEST(SkinFolderRules, PathsFollowTheProgramFolder) {
+  const std::wstring folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), platform::PATH_SEPARATOR);
+  EXPECT_EQ(platform::ModulePath().rfind(folder, 0), 0u);
+  EXPECT_EQ(platform::ModulePath().find(platform::PATH_SEPARATOR, folder.size()),
+            std::wstring::npos);
+  const std::wstring sep(1, platform::PATH_SEPARATOR);
+  EXPECT_EQ(SkinsFolder(), folder + L"Theme" + sep);
+  EXPECT_EQ(SkinFolderPath(L"Classic"), folder + L"Theme" + sep + L"Classic" + sep);
+  EXPECT_EQ(SettingsPath(SkinFolderPath(L"Classic")), SkinFolderPath(L"Classic") + L"setting.xml");
+  EXPECT_EQ(ImagePath(L"F" + sep, L" ..x"), L"F" + sep + L" ..x");
+}
+
+TEST(SkinFolderRules, WhichEntriesAreSkins) {
+  EXPECT_TRUE(IsSkinFolder({L"Classic", true}));
+  EXPECT_TRUE(IsSkinFolder({L"a.b", true}));
+  EXPECT_FALSE(IsSkinFolder({L".hidden", true}));
+  EXPECT_FALSE(IsSkinFolder({L".", true}));
+  EXPECT_FALSE(IsSkinFolder({L"..", true}));
+  EXPECT_FALSE(IsSkinFolder({L"notes.txt", false}));
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "TestWindow.h"
+
+#include "platform/ClockWindow.h"
+
+#ifdef _WIN32
+#include "platform/win32/ClockWindowWin32.h"
+
+#include <windows.h>
+
+namespace {
+const wchar_t* WindowClass() {
+  static const wchar_t* name = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"SkinclockTestWindow";
+    RegisterClassExW(&windowClass);
+    return L"SkinclockTestWindow";
+  }();
+  return name;
+}
+}  // namespace
+
+TestWindow::TestWindow(int left, int top, int width, int height) {
+  HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WindowClass(),
+                                L"", WS_POPUP, left, top, width, height, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  platform::ClockWindow = window;
+  window_ = window;
+}
+
+TestWindow::~TestWindow() {
+  platform::ClockWindow = nullptr;
+  DestroyWindow(static_cast<HWND>(window_));
+}
+
+bool TestWindow::CanReadFace() { return false; }
+std::uint64_t TestWindow::FaceKey() const { return 0; }
+std::uint32_t TestWindow::FacePixel(int, int) const { return 0; }
+
+#else
+#include "platform/qt/FaceWindow.h"
+
+#include <QApplication>
+
+namespace {
+// Widgets need an application object; tests make one the first time a window is wanted.
+void EnsureApplication() {
+  if (QApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "skinclock_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication application(argc, argv);
+}
+}  // namespace
+
+TestWindow::TestWindow(int left, int top, int width, int height) {
+  EnsureApplication();
+  auto* window = new platform::FaceWindow();
+  window->setGeometry(left, top, width, height);
+  window->show();
+  platform::SetClockWindow(window);
+  window_ = window;
+}
+
+TestWindow::~TestWindow() {
+  platform::SetClockWindow(nullptr);
+  delete static_cast<platform::FaceWindow*>(window_);
+}
+
+bool TestWindow::CanReadFace() { return true; }
+
+std::uint64_t TestWindow::FaceKey() const {
+  const QImage& face = static_cast<platform::FaceWindow*>(window_)->face();
+  return face.isNull() ? 0 : static_cast<std::uint64_t>(face.cacheKey());
+}
+
+std::uint32_t TestWindow::FacePixel(int x, int y) const {
+  const QImage& face = static_cast<platform::FaceWindow*>(window_)->face();
+  if (!face.valid(x, y)) return 0;
+  return reinterpret_cast<const std::uint32_t*>(face.constScanLine(y))[x];
+}
+#endif
