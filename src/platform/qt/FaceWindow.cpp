@@ -55,6 +55,7 @@ bool CompositingActive() {
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (x11 == nullptr) return true;  // not X11: the platform composes for us
   xcb_connection_t* connection = x11->connection();
+  if (connection == nullptr) return true;  // the offscreen platform offers the interface, no X
   const std::string name = "_NET_WM_CM_S0";
   xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
       connection, xcb_intern_atom(connection, 1, name.size(), name.c_str()), nullptr);
