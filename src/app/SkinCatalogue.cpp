@@ -1,0 +1,43 @@
+#include "app/SkinCatalogue.h"
+
+std::wstring ThemeFolder(const std::wstring& modulePath) {
+  const std::size_t last = modulePath.rfind(platform::PATH_SEPARATOR);
+  const std::wstring programFolder =
+      last == std::wstring::npos ? std::wstring() : modulePath.substr(0, last + 1);
+  return programFolder + L"Theme" + platform::PATH_SEPARATOR;
+}
+
+std::wstring SkinEntryText(const std::wstring& name) {
+  std::wstring text = L"Use Skin [";
+  for (const wchar_t c : name) {
+    if (c == L'&') text += L'&';
+    text += c;
+  }
+  return text + L"]";
+}
+
+SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
+                             const SkinLoader& load) {
+  SkinCatalogue catalogue;
+  std::int32_t identifier = SKIN_COMMAND_BASE;
+  for (const platform::FolderEntry& entry : listing) {
+    if (!entry.isFolder || entry.name.empty() || entry.name[0] == L'.') continue;
+    ++identifier;
+    catalogue.entries.push_back({MenuEntryKind::SKIN, identifier, SkinEntryText(entry.name)});
+    catalogue.commands.emplace(identifier, entry.name);
+    if (!catalogue.loaded) catalogue.loaded = load(entry.name);
+  }
+  catalogue.entries.push_back({MenuEntryKind::BREAK, identifier + 1, L""});
+  catalogue.entries.push_back({MenuEntryKind::EXIT, identifier + 2, L"&Exit"});
+  return catalogue;
+}
+
+CommandOutcome DispatchCommand(const SkinCommandMap& commands, std::uint16_t identifier,
+                               const SkinLoader& load) {
+  const auto found = commands.find(identifier);
+  if (found == commands.end()) return CommandOutcome::EXIT;
+  load(found->second);
+  return CommandOutcome::SKIN_CHOSEN;
+}
+
+int CentredPosition(int screen, int window) { return (screen - window) / 2; }

@@ -1,0 +1,62 @@
+#pragma once
+// The skin catalogue: which folders of the Theme folder are offered as skins, under which menu
+// identifiers and texts, and which one is put in use at start. Both shells build their menus and
+// their command table from this.
+
+#include "platform/Files.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// The first skin folder gets SKIN_COMMAND_BASE + 1.
+constexpr std::int32_t SKIN_COMMAND_BASE = 5120;
+
+// Menu command identifier to skin folder name (the folder's own name, no path).
+using SkinCommandMap = std::map<std::int32_t, std::wstring>;
+
+// Loads the named skin into CurrentSkin; false leaves the current skin as it was.
+using SkinLoader = std::function<bool(const std::wstring& name)>;
+
+enum class MenuEntryKind { SKIN, BREAK, EXIT };
+
+struct MenuEntry {
+  MenuEntryKind kind = MenuEntryKind::SKIN;
+  std::int32_t identifier = 0;
+  // Ready for a menu: '&' is doubled so that no skin name turns into a mnemonic. Empty for the
+  // break entry.
+  std::wstring text;
+};
+
+struct SkinCatalogue {
+  // The skins in listing order, then the break entry, then the exit entry.
+  std::vector<MenuEntry> entries;
+  SkinCommandMap commands;
+  bool loaded = false;
+};
+
+// The Theme folder beside the executable, ending in the separator; relative when the module path
+// holds no separator.
+std::wstring ThemeFolder(const std::wstring& modulePath);
+
+// "Use Skin [name]", with '&' doubled for display.
+std::wstring SkinEntryText(const std::wstring& name);
+
+// Every entry of the listing is examined, the first included. Folders whose names do not begin
+// with '.' are skins; load is called for each in turn until one succeeds, and later ones are only
+// listed.
+SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
+                             const SkinLoader& load);
+
+enum class CommandOutcome { SKIN_CHOSEN, EXIT };
+
+// A menu command: an identifier in the table loads that skin (whether it loads or not, the program
+// goes on); any other identifier ends the program.
+CommandOutcome DispatchCommand(const SkinCommandMap& commands, std::uint16_t identifier,
+                               const SkinLoader& load);
+
+// The coordinate that centres `window` pixels on `screen` pixels: signed, truncated toward zero,
+// so a window wider than the screen reaches off both edges alike.
+int CentredPosition(int screen, int window);
