@@ -1,0 +1,187 @@
+#include "SkinTool.h"
+
+#include "SkinVerdict.h"
+#include "ToolPlatform.h"
+#include "face/DrawClock.h"
+#include "platform/Files.h"
+#include "platform/Surface.h"
+#include "skin/SkinFolder.h"
+
+#include <optional>
+
+namespace tool {
+
+namespace {
+
+const wchar_t* const USAGE[] = {
+    L"usage: skinclock-skin check DIR...",
+    L"       skinclock-skin render DIR --time HH:MM:SS [-o FILE.png]",
+    L"       skinclock-skin render --gallery OUT_DIR [THEME_DIR]",
+    L"",
+    L"check   says for each skin folder whether the clock loads it and, if not, which rule",
+    L"        refuses it; warns about what loads but looks wrong.",
+    L"render  composes the face as the clock draws it at the given time and writes a PNG with",
+    L"        alpha (default face.png). --gallery renders every skin of a Theme folder (by",
+    L"        default the one beside this program) at 10:10:30 into OUT_DIR/NAME.png.",
+    L"",
+    L"Exit status: 0 when every skin loads, 1 when one is refused or cannot be rendered,",
+    L"2 for a command line that is not understood.",
+};
+
+int Usage(const std::wstring& problem) {
+  if (!problem.empty()) PrintErrorLine(L"skinclock-skin: " + problem);
+  for (const wchar_t* line : USAGE) PrintErrorLine(line);
+  return EXIT_USAGE;
+}
+
+struct TimeOfDay {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// One or two digits per field, hours 0 to 23, minutes and seconds 0 to 59.
+std::optional<TimeOfDay> ParseTime(const std::wstring& text) {
+  int fields[3] = {};
+  std::size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    std::size_t digits = 0;
+    while (at < text.size() && text[at] >= L'0' && text[at] <= L'9' && digits < 3) {
+      fields[i] = fields[i] * 10 + (text[at] - L'0');
+      ++at;
+      ++digits;
+    }
+    if (digits == 0 || digits > 2) return std::nullopt;
+    if (i < 2) {
+      if (at >= text.size() || text[at] != L':') return std::nullopt;
+      ++at;
+    }
+  }
+  if (at != text.size() || fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return std::nullopt;
+  return TimeOfDay{fields[0], fields[1], fields[2]};
+}
+
+int Check(const std::vector<std::wstring>& folders) {
+  if (folders.empty()) return Usage(L"check needs at least one skin folder");
+  for (const std::wstring& folder : folders) {
+    if (folder.empty()) return Usage(L"an empty folder name");
+  }
+  int status = EXIT_ALL_LOAD;
+  for (const std::wstring& folder : folders) {
+    const SkinVerdict verdict = JudgeSkin(folder);
+    PrintLine(folder + L": " + VerdictLine(verdict));
+    for (const std::wstring& warning : verdict.warnings) PrintLine(L"  warning: " + warning);
+    if (!verdict.check.Passed()) status = EXIT_REFUSED;
+  }
+  return status;
+}
+
+// Loads and composes one skin; false, with a line saying why, when there is nothing to write.
+bool RenderSkin(const std::wstring& folder, const TimeOfDay& time, const std::wstring& outPath) {
+  const SkinVerdict verdict = JudgeSkin(folder);
+  if (!verdict.check.Passed()) {
+    PrintLine(folder + L": " + VerdictLine(verdict));
+    return false;
+  }
+  const SkinRecord& skin = verdict.record;
+  // The clock draws nothing for such a skin either.
+  if (!skin.dialImage || !skin.hourImage) {
+    PrintLine(folder + L": not rendered: the skin lacks a dial or an hour needle image");
+    return false;
+  }
+  platform::Surface surface(skin.dialWidth, skin.dialHeight);
+  if (!surface.HasPixels()) {
+    PrintLine(folder + L": not rendered: the dial holds no picture, so the clock draws no face");
+    return false;
+  }
+  ComposeFace(skin, time.hour, time.minute, time.second, surface);
+  if (!surface.SavePng(outPath)) {
+    PrintLine(folder + L": not rendered: " + outPath + L" could not be written");
+    return false;
+  }
+  PrintLine(folder + L": wrote " + outPath + L" (" + std::to_wstring(skin.dialWidth) + L" x " +
+            std::to_wstring(skin.dialHeight) + L")");
+  return true;
+}
+
+int Gallery(const std::wstring& outFolder, const std::wstring& themeFolder) {
+  std::wstring theme = themeFolder.empty() ? SkinsFolder() : themeFolder;
+  if (theme.back() != platform::PATH_SEPARATOR && theme.back() != L'/') {
+    theme += platform::PATH_SEPARATOR;
+  }
+  if (!IsFolder(theme)) {
+    PrintErrorLine(L"skinclock-skin: " + theme + L" is not a folder");
+    return EXIT_REFUSED;
+  }
+  if (!MakeFolder(outFolder)) {
+    PrintErrorLine(L"skinclock-skin: cannot make the folder " + outFolder);
+    return EXIT_REFUSED;
+  }
+  std::wstring out = outFolder;
+  if (out.back() != platform::PATH_SEPARATOR && out.back() != L'/') out += platform::PATH_SEPARATOR;
+
+  const TimeOfDay tenPastTen{10, 10, 30};
+  int status = EXIT_ALL_LOAD;
+  bool any = false;
+  for (const platform::FolderEntry& entry : platform::ListFolder(theme)) {
+    if (!IsSkinFolder(entry)) continue;
+    any = true;
+    if (!RenderSkin(theme + entry.name, tenPastTen, out + entry.name + L".png")) {
+      status = EXIT_REFUSED;
+    }
+  }
+  if (!any) {
+    PrintLine(theme + L": no skin folders");
+    return EXIT_REFUSED;
+  }
+  return status;
+}
+
+int Render(const std::vector<std::wstring>& args) {
+  std::optional<std::wstring> timeText, outPath, galleryFolder;
+  std::vector<std::wstring> folders;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::wstring& arg = args[i];
+    std::optional<std::wstring>* option = arg == L"--time"      ? &timeText
+                                          : arg == L"-o"        ? &outPath
+                                          : arg == L"--gallery" ? &galleryFolder
+                                                                : nullptr;
+    if (option != nullptr) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage(arg + L" needs a value");
+      if (option->has_value()) return Usage(arg + L" is given twice");
+      *option = args[++i];
+    } else if (!arg.empty() && arg[0] == L'-') {
+      return Usage(L"unknown option " + arg);
+    } else {
+      folders.push_back(arg);
+    }
+  }
+  if (folders.size() > 1) return Usage(L"render takes one folder");
+  if (galleryFolder) {
+    if (timeText || outPath) return Usage(L"--gallery renders at 10:10:30 into its own files");
+    return Gallery(*galleryFolder, folders.empty() ? std::wstring() : folders[0]);
+  }
+  if (folders.empty() || folders[0].empty()) return Usage(L"render needs a skin folder");
+  if (!timeText) return Usage(L"render needs --time HH:MM:SS");
+  const std::optional<TimeOfDay> time = ParseTime(*timeText);
+  if (!time) return Usage(L"the time \"" + *timeText + L"\" is not HH:MM:SS on a 24-hour clock");
+  return RenderSkin(folders[0], *time, outPath.value_or(L"face.png")) ? EXIT_ALL_LOAD
+                                                                        : EXIT_REFUSED;
+}
+
+}  // namespace
+
+int RunSkinTool(const std::vector<std::wstring>& args) {
+  if (args.empty()) return Usage(L"");
+  const std::wstring& command = args[0];
+  const std::vector<std::wstring> rest(args.begin() + 1, args.end());
+  if (command == L"check") return Check(rest);
+  if (command == L"render") return Render(rest);
+  if (command == L"--help" || command == L"-h" || command == L"help") {
+    for (const wchar_t* line : USAGE) PrintLine(line);
+    return EXIT_ALL_LOAD;
+  }
+  return Usage(L"unknown command " + command);
+}
+
+}  // namespace tool

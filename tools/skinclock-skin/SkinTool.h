@@ -1,0 +1,17 @@
+#pragma once
+// The commands of skinclock-skin, apart from how each system starts a program.
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+constexpr int EXIT_ALL_LOAD = 0;
+constexpr int EXIT_REFUSED = 1;
+constexpr int EXIT_USAGE = 2;
+
+// Runs one command line (without the program's own name) and gives the exit status. Needs the
+// imaging and COM sessions of the platform started by the caller.
+int RunSkinTool(const std::vector<std::wstring>& args);
+
+}  // namespace tool

@@ -1,0 +1,27 @@
+#pragma once
+// What the tool needs from the system beyond the clock's own platform layer: words for a failed
+// open, console text, and a folder for the output. One implementation in qt/, one in win32/.
+
+#include <cstdint>
+#include <string>
+
+namespace tool {
+
+// Why the file does not open for reading, in a few words ("No such file", "it is a folder");
+// empty when it does open.
+std::wstring WhyFileDoesNotOpen(const std::wstring& path);
+
+// True when the path names a folder.
+bool IsFolder(const std::wstring& path);
+
+// The file's size in bytes; -1 when it can't be read.
+std::int64_t FileSize(const std::wstring& path);
+
+// Makes the folder and any missing parents; true when it exists afterwards.
+bool MakeFolder(const std::wstring& path);
+
+// One line of text with its line end, to standard output or standard error.
+void PrintLine(const std::wstring& line);
+void PrintErrorLine(const std::wstring& line);
+
+}  // namespace tool

@@ -1,0 +1,104 @@
+#include "../ToolPlatform.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdio>
+
+namespace tool {
+
+namespace {
+
+std::wstring SystemMessage(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ' || message.back() == L'.')) {
+    message.pop_back();
+  }
+  return message.empty() ? L"error " + std::to_wstring(error) : message;
+}
+
+// A console gets the wide text as it is; a pipe or a file gets UTF-8.
+void Write(DWORD which, std::FILE* stream, const std::wstring& line) {
+  HANDLE handle = GetStdHandle(which);
+  DWORD mode = 0;
+  const std::wstring text = line + L"\r\n";
+  if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+    DWORD written = 0;
+    WriteConsoleW(handle, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
+  const std::wstring plain = line + L"\n";
+  const int size = WideCharToMultiByte(CP_UTF8, 0, plain.c_str(), static_cast<int>(plain.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, plain.c_str(), static_cast<int>(plain.size()), bytes.data(),
+                        size, nullptr, nullptr);
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  std::fflush(stream);
+}
+
+}  // namespace
+
+std::wstring WhyFileDoesNotOpen(const std::wstring& path) {
+  // The same open the clock's file test makes, so the reason given is the reason it failed.
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return L"";
+  }
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return L"it is a folder";
+  }
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return L"No such file";
+    case ERROR_PATH_NOT_FOUND:
+      return L"No such folder on the path";
+    case ERROR_ACCESS_DENIED:
+      return L"Permission denied";
+    case ERROR_SHARING_VIOLATION:
+      return L"another program holds it open without sharing";
+    default:
+      return SystemMessage(error);
+  }
+}
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::int64_t FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return -1;
+  }
+  return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool MakeFolder(const std::wstring& path) {
+  if (IsFolder(path)) return true;
+  // SHCreateDirectoryExW wants a full path; make one from a relative name first.
+  wchar_t full[MAX_PATH] = {};
+  const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return false;
+  SHCreateDirectoryExW(nullptr, full, nullptr);
+  return IsFolder(path);
+}
+
+void PrintLine(const std::wstring& line) { Write(STD_OUTPUT_HANDLE, stdout, line); }
+void PrintErrorLine(const std::wstring& line) { Write(STD_ERROR_HANDLE, stderr, line); }
+
+}  // namespace tool
