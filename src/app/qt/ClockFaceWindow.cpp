@@ -1,0 +1,70 @@
+#include "app/qt/ClockFaceWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_NONE;
+  std::free(reply);
+  return atom;
+}
+
+}  // namespace
+
+ClockFaceWindow::ClockFaceWindow(std::function<void()> requestExit)
+    : requestExit_(std::move(requestExit)) {}
+
+void ClockFaceWindow::SkipTaskbarAndPager() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  if (connection == nullptr) return;
+  // Qt keeps states already on an unmapped window when it adds its own at mapping.
+  const xcb_atom_t states[] = {Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                               Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+  xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(winId()),
+                      Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+  xcb_flush(connection);
+}
+
+void ClockFaceWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return FaceWindow::mousePressEvent(event);
+  QWindow* handle = windowHandle();
+  if (handle != nullptr && handle->startSystemMove()) return;
+  dragging_ = true;
+  grabOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void ClockFaceWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_) return FaceWindow::mouseMoveEvent(event);
+  move(event->globalPosition().toPoint() - grabOffset_);
+}
+
+void ClockFaceWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragging_ = false;
+  FaceWindow::mouseReleaseEvent(event);
+}
+
+void ClockFaceWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+    requestExit_();
+    return;
+  }
+  FaceWindow::keyReleaseEvent(event);
+}
+
+void ClockFaceWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  requestExit_();
+}

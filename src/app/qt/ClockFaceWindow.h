@@ -1,0 +1,30 @@
+#pragma once
+// The clock window's input on Linux: a left press drags it, Escape released or a close by the
+// window manager asks to end the program.
+
+#include "platform/qt/FaceWindow.h"
+
+#include <QPoint>
+
+#include <functional>
+
+class ClockFaceWindow : public platform::FaceWindow {
+ public:
+  explicit ClockFaceWindow(std::function<void()> requestExit);
+
+  // Marks the window as one that taskbars and pagers leave out; call before it is first shown.
+  void SkipTaskbarAndPager();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  std::function<void()> requestExit_;
+  // Set while we move the window ourselves, where no window manager can do it for us.
+  bool dragging_ = false;
+  QPoint grabOffset_;
+};

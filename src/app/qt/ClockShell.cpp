@@ -1,0 +1,104 @@
+#include "app/qt/ClockShell.h"
+
+#include "face/DrawClock.h"
+#include "platform/ClockWindow.h"
+#include "platform/Files.h"
+#include "skin/CurrentSkin.h"
+#include "skin/LoadSkin.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace {
+
+bool LoadNamedSkin(const std::wstring& name) { return LoadSkin(name); }
+
+}  // namespace
+
+ClockShell::ClockShell()
+    : window_([this] { RunExitSequence(); }), ticker_([] { DrawClock(); }) {
+  platform::SetClockWindow(&window_);
+  // Real X ids before anything is shown, so the window's states can be set while it is unmapped.
+  window_.winId();
+  window_.SkipTaskbarAndPager();
+  QObject::connect(&tray_, &QSystemTrayIcon::activated,
+                   [this](QSystemTrayIcon::ActivationReason reason) {
+                     if (reason == QSystemTrayIcon::Trigger ||
+                         reason == QSystemTrayIcon::Context) {
+                       menu_.popup(QCursor::pos());
+                     }
+                   });
+}
+
+ClockShell::~ClockShell() {
+  ticker_.Stop();
+  platform::SetClockWindow(nullptr);
+}
+
+bool ClockShell::Start() {
+  ShowTrayIcon();
+  const SkinCatalogue catalogue = BuildCatalogue(
+      platform::ListFolder(ThemeFolder(platform::ModulePath())), LoadNamedSkin);
+  BuildMenu(catalogue);
+  commands_ = catalogue.commands;
+  if (!catalogue.loaded) {
+    QMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("Failed to load skin"));
+    tray_.hide();
+    return false;
+  }
+  Centre();
+  ticker_.Start();
+  window_.show();
+  window_.raise();
+  DrawClock();
+  return true;
+}
+
+void ClockShell::RunExitSequence() {
+  tray_.hide();
+  ReleaseSkinImages();
+  ticker_.Stop();
+  QCoreApplication::exit(0);
+}
+
+void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
+  for (const MenuEntry& entry : catalogue.entries) {
+    // Qt menus have no column break; a separator sets Exit apart as the break does on Windows.
+    if (entry.kind == MenuEntryKind::BREAK) {
+      menu_.addSeparator();
+      continue;
+    }
+    const std::int32_t identifier = entry.identifier;
+    QAction* action = menu_.addAction(QString::fromStdWString(entry.text));
+    QObject::connect(action, &QAction::triggered, [this, identifier] { HandleCommand(identifier); });
+  }
+}
+
+void ClockShell::ShowTrayIcon() {
+  tray_.setIcon(QIcon(QStringLiteral(":/icon/skinclock.png")));
+  tray_.setToolTip(QStringLiteral("Clock"));
+  tray_.show();
+  tray_.showMessage(QStringLiteral("The clock program is running"),
+                    QStringLiteral("Use the context menu to switch skin"),
+                    QSystemTrayIcon::Information);
+}
+
+void ClockShell::Centre() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->geometry() : QRect();
+  const platform::WindowRect rect = platform::ClockWindowRect();
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  window_.move(area.left() + CentredPosition(area.width(), width),
+               area.top() + CentredPosition(area.height(), height));
+}
+
+void ClockShell::HandleCommand(std::int32_t identifier) {
+  // Identifiers travel in 16 bits on Windows; the same cut keeps both platforms alike.
+  const auto command = static_cast<std::uint16_t>(identifier);
+  if (DispatchCommand(commands_, command, LoadNamedSkin) == CommandOutcome::EXIT) {
+    RunExitSequence();
+  }
+}

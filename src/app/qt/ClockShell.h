@@ -1,0 +1,37 @@
+#pragma once
+// The Linux shell: the clock window, the skin menu behind the notification icon, the tick, and
+// the one exit sequence that every way of ending runs.
+
+#include "app/SkinCatalogue.h"
+#include "app/qt/ClockFaceWindow.h"
+#include "app/qt/SecondTicker.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+class ClockShell {
+ public:
+  ClockShell();
+  ~ClockShell();
+  ClockShell(const ClockShell&) = delete;
+  ClockShell& operator=(const ClockShell&) = delete;
+
+  // Lists the skins and puts the first that loads in use; false when none loads, and then the
+  // failure box has been shown and closed.
+  bool Start();
+
+  // Removes the icon, releases the skin images and ends the event loop with 0; harmless again.
+  void RunExitSequence();
+
+ private:
+  void BuildMenu(const SkinCatalogue& catalogue);
+  void ShowTrayIcon();
+  void Centre();
+  void HandleCommand(std::int32_t identifier);
+
+  ClockFaceWindow window_;
+  QMenu menu_;
+  QSystemTrayIcon tray_;
+  SecondTicker ticker_;
+  SkinCommandMap commands_;
+};

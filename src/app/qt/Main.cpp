@@ -1,0 +1,37 @@
+// The Linux clock: the same skins and behaviour as on Windows, in Qt's terms.
+
+#include "app/qt/ClockShell.h"
+#include "app/qt/ExitSignals.h"
+#include "platform/Session.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+namespace {
+
+// Wayland lets no program place its own window or keep it on top; XWayland does.
+void PreferX11OnWayland() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (wayland != nullptr && *wayland != '\0' && (platform == nullptr || *platform == '\0')) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PreferX11OnWayland();
+  QApplication::setApplicationName(QStringLiteral("skinclock"));
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  platform::ImagingSession imaging;
+
+  ClockShell shell;
+  ExitSignals exitSignals([&shell] { shell.RunExitSequence(); });
+  // The session ending quits the application; the exit sequence still runs on the way out.
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [&shell] { shell.RunExitSequence(); });
+  if (!shell.Start()) return 255;
+  return QApplication::exec();
+}

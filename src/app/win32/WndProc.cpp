@@ -1,0 +1,126 @@
+#include "app/win32/ClockShell.h"
+
+#include "face/DrawClock.h"
+#include "face/TimeSample.h"
+#include "skin/CurrentSkin.h"
+#include "skin/LoadSkin.h"
+
+#include <cwchar>
+
+HINSTANCE AppInstance = nullptr;
+HMENU ClockMenu = nullptr;
+NOTIFYICONDATAW TrayIconData = {};
+
+namespace {
+
+// The shell broadcasts this when it starts again (after a crash of the taskbar, say); icons it
+// knew are gone then and must be added anew.
+UINT TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+
+// The balloon told the user once at start; a restarted shell gets the icon without it.
+void ReAddTrayIcon() {
+  NOTIFYICONDATAW again = TrayIconData;
+  again.uFlags &= ~static_cast<UINT>(NIF_INFO);
+  Shell_NotifyIconW(NIM_ADD, &again);
+}
+
+void CopyText(wchar_t* field, std::size_t capacity, const wchar_t* text) {
+  std::wcsncpy(field, text, capacity);
+  field[capacity - 1] = L'\0';
+}
+
+void RunExitSequence() {
+  Shell_NotifyIconW(NIM_DELETE, &TrayIconData);
+  ReleaseSkinImages();
+  PostQuitMessage(0);
+}
+
+void ShowContextMenu(HWND window) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TrackPopupMenu(ClockMenu, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x, cursor.y, 0,
+                 window, nullptr);
+}
+
+void HandleCommand(WPARAM wParam) {
+  if (HIWORD(wParam) != 0) return;
+  const SkinLoader load = [](const std::wstring& name) { return LoadSkin(name); };
+  if (DispatchCommand(SkinCommandTable, LOWORD(wParam), load) == CommandOutcome::EXIT) {
+    RunExitSequence();
+  }
+}
+
+// A stale face must not wait for the next tick after the clock jumps or the machine wakes.
+void RedrawNow(HWND window) {
+  DrawClock();
+  ArmClockTimer(window);
+}
+
+}  // namespace
+
+void AddTrayIcon(HWND window) {
+  TrayIconData = {};
+  TrayIconData.cbSize = TRAY_RECORD_SIZE;
+  TrayIconData.hWnd = window;
+  TrayIconData.uID = TRAY_ICON_ID;
+  TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
+  TrayIconData.uCallbackMessage = WM_TRAY_NOTIFY;
+  TrayIconData.hIcon = LoadIconW(AppInstance, MAKEINTRESOURCEW(ICON_RESOURCE));
+  CopyText(TrayIconData.szTip, ARRAYSIZE(TrayIconData.szTip), L"Clock");
+  CopyText(TrayIconData.szInfo, ARRAYSIZE(TrayIconData.szInfo),
+           L"Use the context menu to switch skin");
+  TrayIconData.uTimeout = 0;
+  CopyText(TrayIconData.szInfoTitle, ARRAYSIZE(TrayIconData.szInfoTitle),
+           L"The clock program is running");
+  TrayIconData.dwInfoFlags = NIIF_INFO;
+  Shell_NotifyIconW(NIM_ADD, &TrayIconData);
+}
+
+void ArmClockTimer(HWND window) {
+  SetTimer(window, CLOCK_TIMER_ID, static_cast<UINT>(MillisecondsToNextSecond() + TICK_MARGIN_MS),
+           nullptr);
+}
+
+LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      AddTrayIcon(window);
+      return 0;
+    case WM_DESTROY:
+      RunExitSequence();
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_ESCAPE) RunExitSequence();
+      return 0;
+    case WM_COMMAND:
+      HandleCommand(wParam);
+      return 0;
+    case WM_TIMER:
+      DrawClock();
+      ArmClockTimer(window);
+      return 0;
+    case WM_LBUTTONDOWN:
+      SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 2);
+      return 0;
+    case WM_TRAY_NOTIFY:
+      if (LOWORD(lParam) == WM_LBUTTONUP || LOWORD(lParam) == WM_RBUTTONUP) {
+        ShowContextMenu(window);
+      }
+      return 0;
+    case WM_TIMECHANGE:
+      RedrawNow(window);
+      return 0;
+    case WM_POWERBROADCAST:
+      if (wParam == PBT_APMRESUMEAUTOMATIC) RedrawNow(window);
+      return DefWindowProcW(window, message, wParam, lParam);
+    default:
+      if (message == TaskbarCreatedMessage() && message != 0) {
+        ReAddTrayIcon();
+        return 0;
+      }
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
