@@ -20,10 +20,12 @@ import time
 from pathlib import Path
 
 from Xlib import X, display as xdisplay
+from Xlib.protocol import event
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 import make_fixture  # noqa: E402
+from trayhost import TRAY_NAME  # noqa: E402
 
 SKIN_SIZES = {name: size for name, size, _ in make_fixture.SKINS}
 SKIN_COLOURS = {name: colour for name, _, colour in make_fixture.SKINS}
@@ -101,7 +103,8 @@ class Clock:
         """Leaves out the docked tray icon, balloons and menus, which share the class."""
         w = self.display.create_resource_object("window", window)
         try:
-            if w.query_tree().parent.id != self.display.screen().root.id:
+            parent = w.query_tree().parent
+            if parent.id != self.display.screen().root.id and parent.get_wm_name() == TRAY_NAME:
                 return False
             kind = w.get_full_property(self.display.intern_atom("_NET_WM_WINDOW_TYPE"),
                                        X.AnyPropertyType)
@@ -286,28 +289,75 @@ def case_escape(args):
 def case_drag(args):
     clock = Clock(args.exe, args.helper)
     try:
-        x, y = expect_first_good_skin_centred(clock)
-        _, _, w, h = clock.geometry()
-        grab = (x + w // 2 + 30, y + h // 2 + 30)
-        xdotool("mousemove", *grab)
-        time.sleep(0.2)
-        xdotool("mousedown", "1")
-        for step in range(1, 11):
-            time.sleep(0.05)
-            xdotool("mousemove", grab[0] - 8 * step, grab[1] - 5 * step)
-        time.sleep(0.2)
-        xdotool("mouseup", "1")
-        moved = (x - 80, y - 50)
+        expect_first_good_skin_centred(clock)
+        moved = drag_by(clock, -80, -50)
         wait_for("the window to follow the drag", lambda: clock.geometry()[:2] == moved, 5)
         time.sleep(1.5)  # the next tick redraws where the window now is
         check(clock.geometry()[:2] == moved, "a tick moved the window back")
         check(dial_shows(clock, "B Small"), "the face is not shown after the drag")
-        # Ending by a signal (Linux) or Escape posted (Windows) still ends with 0.
+        # Ending by a signal (Linux) or by the window's destruction (Windows) still ends with 0.
         if clock.windows:
-            clock.post(0x0101, 0x1B)
+            clock.post(0x0010)  # WM_CLOSE: the default procedure destroys the window
         else:
             clock.process.send_signal(signal.SIGTERM)
         check(clock.wait_exit() == 0, "did not end with 0")
+    finally:
+        clock.close()
+
+
+def drag_by(clock, dx, dy):
+    x, y, w, h = clock.geometry()
+    grab = (x + w // 2 + 30, y + h // 2 + 30)
+    xdotool("mousemove", *grab)
+    time.sleep(0.2)
+    xdotool("mousedown", "1")
+    for step in range(1, 11):
+        time.sleep(0.05)
+        xdotool("mousemove", grab[0] + dx * step // 10, grab[1] + dy * step // 10)
+    time.sleep(0.2)
+    xdotool("mouseup", "1")
+    return x + dx, y + dy
+
+
+def case_window_manager_linux(args):
+    """Under a window manager: the drag is the manager's own move, and its close ends with 0."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clock = None
+    try:
+        probe = xdisplay.Display()
+        root = probe.screen().root
+        check_atom = probe.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for("the window manager", lambda: root.get_full_property(check_atom, X.AnyPropertyType))
+        probe.close()
+        clock = Clock(args.exe, None)
+        clock.wait_window()
+        wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+        moved = drag_by(clock, -80, -50)
+        wait_for("the window to follow the drag", lambda: clock.geometry()[:2] == moved, 5)
+        time.sleep(1.5)
+        check(clock.geometry()[:2] == moved, "a tick moved the window back")
+        d = clock.display
+        close = event.ClientMessage(window=d.create_resource_object("window", clock.window),
+                                    client_type=d.intern_atom("_NET_CLOSE_WINDOW"),
+                                    data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+        d.screen().root.send_event(close, event_mask=X.SubstructureRedirectMask |
+                                   X.SubstructureNotifyMask)
+        d.flush()
+        check(clock.wait_exit() == 0, "a close by the window manager did not end with 0")
+    finally:
+        if clock:
+            clock.close()
+        wm.kill()
+        wm.wait(timeout=10)
+
+
+def case_interrupt_linux(args):
+    clock = Clock(args.exe, None)
+    try:
+        expect_first_good_skin_centred(clock)
+        clock.process.send_signal(signal.SIGINT)
+        check(clock.wait_exit() == 0, "SIGINT did not end with 0")
     finally:
         clock.close()
 
@@ -356,6 +406,8 @@ CASES = {
     "menu_linux": case_menu_linux,
     "commands_windows": case_commands_windows,
     "escape": case_escape,
+    "interrupt_linux": case_interrupt_linux,
+    "window_manager_linux": case_window_manager_linux,
     "drag": case_drag,
     "no_theme": case_no_theme,
     "ticks": case_ticks,

@@ -11,6 +11,8 @@ from Xlib import X, Xatom, display as xdisplay
 from Xlib.protocol import event
 
 ICON = 24
+# Docked icons are children of the window of this name.
+TRAY_NAME = "skinclock-e2e-tray"
 
 
 def main():
@@ -20,6 +22,7 @@ def main():
     host = root.create_window(0, 0, ICON * 8, ICON, 0, screen.root_depth, X.InputOutput,
                               X.CopyFromParent, background_pixel=screen.white_pixel,
                               override_redirect=True, event_mask=X.SubstructureNotifyMask)
+    host.set_wm_name(TRAY_NAME)
     host.map()
     selection = d.intern_atom("_NET_SYSTEM_TRAY_S%d" % d.get_default_screen())
     opcode = d.intern_atom("_NET_SYSTEM_TRAY_OPCODE")
