@@ -1,0 +1,181 @@
+// Composing the face against the least work any composition must do, and loading skins, for
+// square dials from 120 to 1920 px. After the runs a summary gives the ratio to the floor and
+// the exponent k of cost ~ (W x H)^k.
+
+#include "BenchSkins.h"
+#include "face/DrawClock.h"
+#include "platform/Session.h"
+#include "platform/Surface.h"
+#include "skin/LoadSkin.h"
+#include "skin/SkinFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SIZES[] = {120, 240, 480, 960, 1920};
+
+const SkinRecord& SkinOfSize(int size) {
+  static std::map<int, SkinRecord> skins;
+  auto found = skins.find(size);
+  if (found == skins.end()) found = skins.emplace(size, MakeBenchSkin(size)).first;
+  return found->second;
+}
+
+// The second steps on each iteration so every needle angle is drawn, not one cached case.
+void ComposeOnFreshSurface(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const SkinRecord& skin = SkinOfSize(size);
+  int second = 0;
+  for (auto _ : state) {
+    platform::Surface surface(size, size);
+    ComposeFace(skin, 10, 8, second, surface);
+    second = (second + 7) % 60;
+    benchmark::DoNotOptimize(surface.HasPixels());
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(size) * size);
+  state.SetBytesProcessed(state.iterations() * size * size * 4);
+}
+
+// The surface's own share: allocation, clearing and the drawing context.
+void SurfaceOnly(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    platform::Surface surface(size, size);
+    benchmark::DoNotOptimize(surface.HasPixels());
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(size) * size);
+  state.SetBytesProcessed(state.iterations() * size * size * 4);
+}
+
+// The floor: clear W x H x 4 bytes and copy the dial over them once.
+void FloorMemsetAndCopy(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const std::size_t bytes = static_cast<std::size_t>(size) * size * 4;
+  std::vector<std::uint8_t> target(bytes);
+  std::vector<std::uint8_t> dial(bytes, 0x7f);
+  for (auto _ : state) {
+    std::memset(target.data(), 0, bytes);
+    benchmark::ClobberMemory();
+    std::memcpy(target.data(), dial.data(), bytes);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(size) * size);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+
+std::wstring BenchSkinName(int size) { return L"bench" + std::to_wstring(size); }
+
+void LoadSkinOfSize(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (!LoadSkin(BenchSkinName(size))) {
+      state.SkipWithError("LoadSkin refused the generated skin");
+      break;
+    }
+  }
+  ReleaseSkinImages();
+  state.SetComplexityN(static_cast<std::int64_t>(size) * size);
+}
+
+void Register(const char* name, void (*function)(benchmark::State&)) {
+  auto* b = benchmark::RegisterBenchmark(name, function);
+  for (int size : SIZES) b->Arg(size);
+  b->Unit(benchmark::kMicrosecond)->UseRealTime()->Complexity(benchmark::oN);
+}
+
+// Keeps each family's time per iteration by pixel count for the summary.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, std::map<std::int64_t, double>> microseconds;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.complexity_n > 0) {
+        microseconds[run.run_name.function_name][run.complexity_n] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+// Least-squares slope of log(time) over log(pixels): 1 is linear in W x H.
+double GrowthExponent(const std::map<std::int64_t, double>& times) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const auto& [pixels, time] : times) {
+    const double x = std::log(static_cast<double>(pixels));
+    const double y = std::log(time);
+    n += 1;
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double denominator = n * sxx - sx * sx;
+  return n < 2 || denominator == 0 ? 0 : (n * sxy - sx * sy) / denominator;
+}
+
+void PrintSummary(const Collector& collector) {
+  auto family = [&](const char* name) -> const std::map<std::int64_t, double>& {
+    static const std::map<std::int64_t, double> none;
+    const auto found = collector.microseconds.find(name);
+    return found == collector.microseconds.end() ? none : found->second;
+  };
+  const auto& compose = family("ComposeFace");
+  const auto& surface = family("SurfaceOnly");
+  const auto& floor = family("FloorMemsetAndCopy");
+  const auto& load = family("LoadSkin");
+  auto at = [](const std::map<std::int64_t, double>& times, std::int64_t pixels) {
+    const auto found = times.find(pixels);
+    return found == times.end() ? NAN : found->second;
+  };
+  std::printf("\nSUMMARY (%s)\n", SKINCLOCK_BENCH_PLATFORM);
+  std::printf("%6s %12s %12s %12s %8s %10s %12s\n", "dial", "compose_us", "surface_us",
+              "floor_us", "ratio", "ns/px", "loadskin_us");
+  for (int size : SIZES) {
+    const std::int64_t pixels = static_cast<std::int64_t>(size) * size;
+    const double c = at(compose, pixels);
+    const double f = at(floor, pixels);
+    std::printf("%6d %12.1f %12.1f %12.2f %8.2f %10.3f %12.1f\n", size, c, at(surface, pixels), f,
+                c / f, c * 1000 / static_cast<double>(pixels), at(load, pixels));
+  }
+  std::printf("growth exponent k in time ~ (W x H)^k, 120..1920 px: compose %.2f, floor %.2f, "
+              "LoadSkin %.2f\n",
+              GrowthExponent(compose), GrowthExponent(floor), GrowthExponent(load));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  platform::ComApartment com;
+  platform::ImagingSession imaging;
+
+  for (int size : SIZES) {
+    if (!WriteBenchSkin(size, SkinFolderPath(BenchSkinName(size)))) {
+      std::fprintf(stderr, "could not write the %d px skin under %ls\n", size,
+                   SkinsFolder().c_str());
+      return 1;
+    }
+  }
+  Register("ComposeFace", ComposeOnFreshSurface);
+  Register("SurfaceOnly", SurfaceOnly);
+  Register("FloorMemsetAndCopy", FloorMemsetAndCopy);
+  Register("LoadSkin", LoadSkinOfSize);
+
+  Collector collector;
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  PrintSummary(collector);
+  benchmark::Shutdown();
+  return 0;
+}
