@@ -46,8 +46,11 @@ bool PngMayDecode(const std::uint8_t* bytes, std::size_t size) {
   return pixels;
 }
 
+// Pixels that start past the end of the file cannot be read (and wine's stream over the block
+// faults when its decoder seeks there).
 bool BmpMayDecode(const std::uint8_t* bytes, std::size_t size) {
   if (size < 26) return true;  // too short to say; the decoder refuses it
+  if (Little32(bytes + 10) >= size) return false;
   const std::uint32_t header = Little32(bytes + 14);
   if (header == 12) return PictureSizeAllowed(Little16(bytes + 18), Little16(bytes + 20));
   const auto width = static_cast<std::int32_t>(Little32(bytes + 18));

@@ -25,13 +25,15 @@ std::string Png(std::uint32_t width, std::uint32_t height) {
   return PngHeader(width, height) + PngChunk("IDAT", std::string(16, 'x')) + PngChunk("IEND", "");
 }
 
-std::string Bmp(std::int32_t width, std::int32_t height) {
+std::string Bmp(std::int32_t width, std::int32_t height, std::uint32_t pixelOffset) {
   std::string info = Little32(40) + Little32(static_cast<std::uint32_t>(width)) +
                      Little32(static_cast<std::uint32_t>(height)) + Little16(1) + Little16(24) +
                      std::string(24, '\0');
   const std::string pixels(64, '\x7f');
   return "BM" + Little32(static_cast<std::uint32_t>(14 + info.size() + pixels.size())) +
-         Little32(0) + Little32(14 + static_cast<std::uint32_t>(info.size())) + info + pixels;
+         Little32(0) +
+         Little32(pixelOffset != 0 ? pixelOffset : 14 + static_cast<std::uint32_t>(info.size())) +
+         info + pixels;
 }
 
 std::string Gif(std::uint32_t screenWidth, std::uint32_t screenHeight, std::uint32_t frameWidth,

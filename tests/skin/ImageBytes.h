@@ -17,7 +17,8 @@ std::string PngChunk(const char* type, const std::string& data);
 std::string PngHeader(std::uint32_t width, std::uint32_t height);  // signature and IHDR
 std::string Png(std::uint32_t width, std::uint32_t height);        // signature, IHDR, IDAT, IEND
 
-std::string Bmp(std::int32_t width, std::int32_t height);
+// A 24-bit BMP; pixelOffset 0 puts the pixels right after the headers.
+std::string Bmp(std::int32_t width, std::int32_t height, std::uint32_t pixelOffset = 0);
 std::string Gif(std::uint32_t screenWidth, std::uint32_t screenHeight, std::uint32_t frameWidth,
                 std::uint32_t frameHeight, bool colourTable);
 std::string Jpeg(std::uint32_t width, std::uint32_t height);

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"BmpWithinBound", Bmp(100, -100), true},
         BytesCase{"BmpHuge", Bmp(60000, 60000), false},
         BytesCase{"BmpHugeTopDown", Bmp(20000, -20000), false},
+        BytesCase{"BmpPixelsPastTheEnd", Bmp(4, 4, 0x7FFFFFF0), false},
+        BytesCase{"BmpPixelsAtTheEnd", Bmp(4, 4, 14 + 40 + 64), false},
         BytesCase{"BmpShortHeader", std::string("BM\0\0", 4), true},
         BytesCase{"GifWithinBound", Gif(100, 100, 100, 100, true), true},
         BytesCase{"GifHugeScreen", Gif(65535, 65535, 1, 1, true), false},

@@ -138,10 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NoPictureCase{"Text", "This is a text file, not a picture.\n"},
                       NoPictureCase{"PngDeclaring60000Square", Png(60000, 60000)},
                       NoPictureCase{"BmpDeclaring60000Square", Bmp(60000, 60000)},
+                      NoPictureCase{"BmpPixelsPastTheEnd", Bmp(10, 10, 0x7FFFFFF0)},
                       NoPictureCase{"GifFrame65535Square", Gif(16, 16, 65535, 65535, true)},
                       NoPictureCase{"JpegDeclaring60000Square", Jpeg(60000, 60000)},
                       NoPictureCase{"CutOffPng",
-                                    ReadFile(FixtureSkin("Small") / "dial.png").substr(0, 60)}),
+                                    ReadFile(FixtureSkin("Small") / "dial.png").substr(0, 60)},
+                      NoPictureCase{"GifWithoutColourTable",
+                                    ReadFile(Corpus("pillow-broken/no_palette.gif"))}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(ImageFile, MissingOrVanishedFileHasNoPicture) {

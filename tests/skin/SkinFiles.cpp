@@ -79,6 +79,8 @@ fs::path MakeScratchFolder() {
   static int made = 0;
   const fs::path folder = fs::temp_directory_path() / ("skinclock-test-" + std::to_string(GETPID()) +
                                                        "-" + std::to_string(made++));
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
   fs::create_directories(folder);
   return folder;
 }
@@ -96,8 +98,11 @@ std::wstring ThemeSkins::Add(const char* fixture) {
   std::wostringstream name;
   name << L".skintest-" << GETPID() << L'-' << made_.size();
   const fs::path folder = Folder(name.str());
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);  // left by an earlier process that had the same id
   fs::create_directories(folder);
-  fs::copy(FixtureSkin(fixture), folder, fs::copy_options::recursive);
+  for (const auto& entry : fs::directory_iterator(FixtureSkin(fixture)))
+    fs::copy_file(entry.path(), folder / entry.path().filename());
   made_.push_back(folder);
   return name.str();
 }

@@ -26,7 +26,7 @@ TestWindow::TestWindow(int left, int top, int width, int height) {
   HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WindowClass(),
                                 L"", WS_POPUP, left, top, width, height, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-  ShowWindow(window, SW_SHOWNOACTIVATE);
+  // Left hidden: sizing and UpdateLayeredWindow work the same, and wine maps a shown window slowly.
   platform::ClockWindow = window;
   window_ = window;
 }
