@@ -9,6 +9,10 @@
 #include <QImageReader>
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <new>
 
 namespace platform {
@@ -27,8 +31,18 @@ namespace {
 
 // One read of the whole file, one look at its structure, then a decode bounded in memory.
 QImage DecodeFile(const std::wstring& path) {
-  QFile file(QString::fromStdWString(path));
-  if (!file.open(QIODevice::ReadOnly)) return {};
+  // Opened without blocking and read only when it is a regular file: a skin that names a pipe
+  // must not stall the clock until someone writes to it.
+  const int fd = ::open(QFile::encodeName(QString::fromStdWString(path)).constData(),
+                        O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  struct stat info {};
+  QFile file;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return {};
+  }
   const qint64 size = file.size();
   if (size <= 0 || static_cast<std::uint64_t>(size) > MAX_IMAGE_FILE_BYTES) return {};
   QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
