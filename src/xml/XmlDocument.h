@@ -51,8 +51,8 @@ class XmlDocument {
   XmlDocument& operator=(const XmlDocument&) = delete;
 
   // True when the file exists, is at most SETTINGS_FILE_SIZE_CAP bytes and is well formed. A
-  // missing file changes nothing; any other attempt discards the document held before. On
-  // Windows a failing engine set-up call raises _com_error out of here.
+  // missing or larger file changes nothing; any other attempt discards the document held
+  // before. On Windows a failing engine set-up call raises _com_error out of here.
   bool Load(const std::wstring& path);
   // The node the expression finds from the root element; empty on no match or any failure,
   // including a syntax error.

@@ -14,21 +14,38 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
+
+// What the Windows engine keeps of the white space it drops from a document that doesn't
+// preserve it: which nodes it followed, and which elements it began. Text reads put a single
+// space there, as the engine's text does.
+struct Tree {
+  pugi::xml_document document;
+  std::unordered_set<const pugi::xml_node_struct*> spaceAfter;
+  std::unordered_set<const pugi::xml_node_struct*> spaceFirst;
+};
 
 // A node keeps its document alive, as a COM node reference does.
 struct XmlNode::Engine {
-  std::shared_ptr<pugi::xml_document> document;
+  std::shared_ptr<Tree> tree;
   pugi::xpath_node node;
 };
 
 struct XmlDocument::Engine {
-  std::shared_ptr<pugi::xml_document> document;
+  std::shared_ptr<Tree> tree;
 };
 
 namespace {
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool IsAllSpace(const char* text) {
+  for (; *text; ++text) {
+    if (!IsXmlSpace(*text)) return false;
+  }
+  return true;
+}
 
 // The whole file, or false when it can't be read or is larger than the cap. Opened without
 // blocking so that a pipe never stalls the clock; only a regular file is read.
@@ -65,40 +82,69 @@ pugi::xml_node NextElementSibling(pugi::xml_node node) {
 }
 
 // A name no XPath name test can spell.
-void HideName(pugi::xml_node element) {
-  element.set_name(("{}" + std::string(element.name())).c_str());
-}
-void HideName(pugi::xml_attribute attribute) {
-  attribute.set_name(("{}" + std::string(attribute.name())).c_str());
+template <typename Named>
+void HideName(Named named) {
+  named.set_name(("{}" + std::string(named.name())).c_str());
 }
 
-// MSXML's XPath matches an unprefixed name only in no namespace, never sees namespace
-// declarations as attributes, and rejects prefixes (no selection namespaces are declared).
-// pugixml knows no namespaces, so every element in a namespace, every prefixed attribute and
-// every declaration gets a name that no name test matches. Iterative: a document may nest
-// deeper than the stack allows.
-void HideNamespacedNames(pugi::xml_node root) {
-  std::vector<bool> defaultInScope;
-  pugi::xml_node element = root;
+struct Scope {
+  bool defaultNamespace;
+  bool preserveSpace;
+};
+
+// Drops the white-space-only text of an element that doesn't preserve it, noting where it was.
+void DropBlankText(Tree& tree, pugi::xml_node element) {
+  pugi::xml_node child = element.first_child();
+  while (child) {
+    const pugi::xml_node next = child.next_sibling();
+    if (child.type() == pugi::node_pcdata && IsAllSpace(child.value())) {
+      const pugi::xml_node before = child.previous_sibling();
+      if (before) {
+        tree.spaceAfter.insert(before.internal_object());
+      } else {
+        tree.spaceFirst.insert(element.internal_object());
+      }
+      element.remove_child(child);
+    }
+    child = next;
+  }
+}
+
+// Makes the parsed tree read as the Windows engine reads the same file:
+// - its XPath matches an unprefixed name only in no namespace, never sees namespace
+//   declarations as attributes, and rejects prefixes (no selection namespaces are declared);
+//   pugixml knows no namespaces, so every element in a namespace, every prefixed attribute and
+//   every declaration gets a name that no name test matches;
+// - white-space-only text goes unless xml:space="preserve" is in force.
+// Iterative: a document may nest deeper than the stack allows.
+void MatchWindowsEngine(Tree& tree) {
+  std::vector<Scope> scopes;
+  pugi::xml_node element = tree.document.document_element();
   while (element) {
-    bool defaultNamespace = !defaultInScope.empty() && defaultInScope.back();
+    Scope scope = scopes.empty() ? Scope{false, false} : scopes.back();
     for (pugi::xml_attribute attribute : element.attributes()) {
-      if (std::strcmp(attribute.name(), "xmlns") == 0) defaultNamespace = *attribute.value() != 0;
+      if (std::strcmp(attribute.name(), "xmlns") == 0) scope.defaultNamespace = *attribute.value() != 0;
+      if (std::strcmp(attribute.name(), "xml:space") == 0) {
+        scope.preserveSpace = std::strcmp(attribute.value(), "preserve") == 0;
+      }
     }
     for (pugi::xml_attribute attribute : element.attributes()) {
-      if (std::strcmp(attribute.name(), "xmlns") == 0 || std::strchr(attribute.name(), ':')) {
+      const char* name = attribute.name();
+      if (std::strcmp(name, "xmlns") == 0 ||
+          (std::strchr(name, ':') && std::strncmp(name, "xml:", 4) != 0)) {
         HideName(attribute);
       }
     }
-    if (defaultNamespace || std::strchr(element.name(), ':')) HideName(element);
-    defaultInScope.push_back(defaultNamespace);
+    if (scope.defaultNamespace || std::strchr(element.name(), ':')) HideName(element);
+    if (!scope.preserveSpace) DropBlankText(tree, element);
+    scopes.push_back(scope);
 
     if (pugi::xml_node child = FirstElementChild(element)) {
       element = child;
       continue;
     }
     while (element) {
-      defaultInScope.pop_back();
+      scopes.pop_back();
       if (pugi::xml_node next = NextElementSibling(element)) {
         element = next;
         break;
@@ -109,44 +155,122 @@ void HideNamespacedNames(pugi::xml_node root) {
   }
 }
 
-// Concatenated text of every text and CDATA node below, in document order.
-std::string DescendantText(pugi::xml_node top) {
+bool PreservesSpace(pugi::xml_node node) {
+  for (; node; node = node.parent()) {
+    if (pugi::xml_attribute space = node.attribute("xml:space")) {
+      return std::strcmp(space.value(), "preserve") == 0;
+    }
+  }
+  return false;
+}
+
+// The text of an element as the Windows engine gives it: descendant text and CDATA in document
+// order, one space where dropped white space stood between two pieces (but not between two
+// CDATA sections), and, unless white space is preserved, the ends trimmed where they are text
+// rather than CDATA.
+std::string ElementText(const Tree& tree, pugi::xml_node top) {
+  enum class Piece { NONE, TEXT, CDATA };
+  // One per open element: where its text began, and whether dropped white space waits to
+  // become a space before its next piece. The engine decides each space within one element's
+  // own text, so white space that opens an element never joins it to what came before.
+  struct Level {
+    std::size_t start;
+    bool space;
+  };
+  std::vector<Level> levels{{0, false}};
   std::string text;
+  Piece first = Piece::NONE, last = Piece::NONE;
   pugi::xml_node node = top.first_child();
   while (node) {
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) text += node.value();
+    const pugi::xml_node_type type = node.type();
+    if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+      const Piece piece = type == pugi::node_cdata ? Piece::CDATA : Piece::TEXT;
+      // The innermost level that already holds text decides; the levels inside it start here.
+      std::size_t holder = levels.size();
+      while (holder > 0 && levels[holder - 1].start == text.size()) levels[--holder].space = false;
+      if (holder > 0) {
+        Level& level = levels[holder - 1];
+        if (level.space && !(piece == Piece::CDATA && last == Piece::CDATA)) text += ' ';
+        level.space = false;
+      }
+      text += node.value();
+      if (first == Piece::NONE) first = piece;
+      last = piece;
+    }
+    if (type == pugi::node_element) {
+      levels.push_back({text.size(), tree.spaceFirst.count(node.internal_object()) != 0});
+    }
     if (node.first_child()) {
       node = node.first_child();
       continue;
     }
-    while (node && node != top && !node.next_sibling()) node = node.parent();
-    node = node && node != top ? node.next_sibling() : pugi::xml_node();
+    // Leave every node that is finished, noting the white space that followed each and the
+    // white space left waiting at the end of each element.
+    while (node != top) {
+      if (node.type() == pugi::node_element) {
+        const bool waiting = levels.back().space;
+        levels.pop_back();
+        if (waiting) levels.back().space = true;
+      }
+      if (tree.spaceAfter.count(node.internal_object())) levels.back().space = true;
+      if (node.next_sibling()) break;
+      node = node.parent();
+    }
+    node = node == top ? pugi::xml_node() : node.next_sibling();
+  }
+  if (!PreservesSpace(top)) {
+    std::size_t begin = 0, end = text.size();
+    if (first == Piece::TEXT) {
+      while (begin < end && IsXmlSpace(text[begin])) ++begin;
+    }
+    if (last == Piece::TEXT) {
+      while (end > begin && IsXmlSpace(text[end - 1])) --end;
+    }
+    text = text.substr(begin, end - begin);
   }
   return text;
 }
 
-std::string Trimmed(const std::string& text) {
-  std::size_t first = 0, last = text.size();
-  while (first < last && IsXmlSpace(text[first])) ++first;
-  while (last > first && IsXmlSpace(text[last - 1])) --last;
-  return text.substr(first, last - first);
+std::string Trimmed(const char* value) {
+  std::string text(value);
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && IsXmlSpace(text[begin])) ++begin;
+  while (end > begin && IsXmlSpace(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
 }
 
-std::string NodeText(const pugi::xpath_node& found) {
+std::string NodeText(const Tree& tree, const pugi::xpath_node& found) {
   if (found.attribute()) return found.attribute().value();
   const pugi::xml_node node = found.node();
   switch (node.type()) {
     case pugi::node_element:
     case pugi::node_document:
-      return Trimmed(DescendantText(node));
+      return ElementText(tree, node);
+    case pugi::node_pcdata:
+      return Trimmed(node.value());
     default:
       return node.value();
   }
 }
 
-XmlNode::Engine* NewNode(const std::shared_ptr<pugi::xml_document>& document,
-                         const pugi::xpath_node& node) {
-  return new XmlNode::Engine{document, node};
+// Forgets what was noted about a subtree that is about to go, so no later node that reuses its
+// memory inherits it.
+void ForgetSubtree(Tree& tree, pugi::xml_node top) {
+  pugi::xml_node node = top;
+  while (node) {
+    tree.spaceAfter.erase(node.internal_object());
+    tree.spaceFirst.erase(node.internal_object());
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != top && !node.next_sibling()) node = node.parent();
+    node = node == top ? pugi::xml_node() : node.next_sibling();
+  }
+}
+
+XmlNode::Engine* NewNode(const std::shared_ptr<Tree>& tree, const pugi::xpath_node& node) {
+  return new XmlNode::Engine{tree, node};
 }
 
 }  // namespace
@@ -162,12 +286,12 @@ void XmlNode::Reset() { engine_.reset(); }
 
 void XmlNode::Assign(const XmlNode& result) {
   engine_.reset();
-  if (result.engine_) engine_.reset(NewNode(result.engine_->document, result.engine_->node));
+  if (result.engine_) engine_.reset(NewNode(result.engine_->tree, result.engine_->node));
 }
 
 bool XmlNode::QueryText(std::wstring& out) const {
   if (!engine_) return false;
-  out = pugi::as_wide(NodeText(engine_->node));
+  out = pugi::as_wide(NodeText(*engine_->tree, engine_->node));
   return true;
 }
 
@@ -178,7 +302,11 @@ bool XmlNode::SetText(const std::wstring& text) {
   pugi::xml_node node = engine_->node.node();
   if (node.type() != pugi::node_element) return node.set_value(value.c_str());
   // As the engine's text put: the element's whole content becomes the one text.
-  while (node.first_child()) node.remove_child(node.first_child());
+  while (pugi::xml_node child = node.first_child()) {
+    ForgetSubtree(*engine_->tree, child);
+    node.remove_child(child);
+  }
+  engine_->tree->spaceFirst.erase(node.internal_object());
   return value.empty() || node.append_child(pugi::node_pcdata).set_value(value.c_str());
 }
 
@@ -210,7 +338,7 @@ void XmlDocument::Close() {
 
 bool XmlDocument::InitEngine() {
   Close();
-  document_.reset(new Engine{std::make_shared<pugi::xml_document>()});
+  document_.reset(new Engine{std::make_shared<Tree>()});
   return true;
 }
 
@@ -220,21 +348,27 @@ bool XmlDocument::Load(const std::wstring& path) {
   if (!ReadSettingsFile(path, bytes)) return false;
   InitEngine();
   path_ = path;
-  pugi::xml_document& document = *document_->document;
+  Tree& tree = *document_->tree;
+  pugi::xml_document& document = tree.document;
   // No DOCTYPE node is kept and no entity but the predefined and numeric ones is expanded, so
-  // nothing outside the file is ever fetched.
-  const pugi::xml_parse_result parsed =
-      document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
-  if (!parsed || !document.document_element()) return false;
-  HideNamespacedNames(document.document_element());
+  // nothing outside the file is ever fetched. White-space-only text is kept for the moment:
+  // where it stood matters to text reads.
+  const pugi::xml_parse_result parsed = document.load_buffer(
+      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_auto);
+  if (!parsed || !document.document_element()) {
+    // What pugixml parsed before the error is not a document.
+    document.reset();
+    return false;
+  }
+  MatchWindowsEngine(tree);
   return true;
 }
 
 XmlNode XmlDocument::GetDocumentElement() {
   XmlNode result;
   if (!document_) return result;
-  const pugi::xml_node root = document_->document->document_element();
-  if (root) result.engine_.reset(NewNode(document_->document, pugi::xpath_node(root)));
+  const pugi::xml_node root = document_->tree->document.document_element();
+  if (root) result.engine_.reset(NewNode(document_->tree, pugi::xpath_node(root)));
   return result;
 }
 
@@ -246,7 +380,7 @@ XmlNode XmlDocument::SelectNode(const std::wstring& expression) {
   try {
     const pugi::xpath_query query(pugi::as_utf8(expression).c_str());
     const pugi::xpath_node node = query.evaluate_node(root.engine_->node);
-    if (node) found.engine_.reset(NewNode(root.engine_->document, node));
+    if (node) found.engine_.reset(NewNode(root.engine_->tree, node));
   } catch (const pugi::xpath_exception&) {
     // A rejected expression finds nothing.
   }

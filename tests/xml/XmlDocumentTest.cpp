@@ -1,0 +1,357 @@
+// The settings reader as the skin loader sees it, on either engine.
+
+#include "xml/XmlDocument.h"
+
+#include "XmlTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+using xmltest::Fixture;
+
+namespace {
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+struct LoadCase {
+  const char* file;
+  bool loads;
+};
+
+class LoadTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadTest, LoadsOnlyExistingWellFormedFiles) {
+  XmlDocument document;
+  EXPECT_EQ(document.Load(Fixture(GetParam().file)), GetParam().loads);
+  EXPECT_EQ(document.GetDocumentElement().IsEmpty(), !GetParam().loads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadTest,
+                         ::testing::Values(LoadCase{"good.xml", true},
+                                           LoadCase{"missing.xml", false},
+                                           LoadCase{"malformed.xml", false},
+                                           LoadCase{"notxml.xml", false},
+                                           LoadCase{"empty.xml", false},
+                                           LoadCase{"namespaced.xml", true},
+                                           LoadCase{"utf16-bom.xml", true},
+                                           LoadCase{"latin1.xml", true},
+                                           LoadCase{"", false}),
+                         [](const ::testing::TestParamInfo<LoadCase>& test) {
+                           std::string name = test.param.file;
+                           if (name.empty()) return std::string("EmptyPath");
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(XmlDocumentTest, FolderDoesNotLoad) {
+  XmlDocument document;
+  EXPECT_FALSE(document.Load(xmltest::NativePath(SKINCLOCK_TEST_DATA)));
+}
+
+TEST(XmlDocumentTest, MissingFileCreatesNoEngineDocument) {
+  XmlDocument document;
+  EXPECT_FALSE(document.Load(Fixture("missing.xml")));
+  EXPECT_TRUE(document.Path().empty());
+  EXPECT_EQ(document.EngineVersion(), 0);
+  EXPECT_TRUE(document.SelectNode(L"/skin").IsEmpty());
+}
+
+TEST(XmlDocumentTest, FailedParseStillRecordsThePath) {
+  XmlDocument document;
+  EXPECT_FALSE(document.Load(Fixture("malformed.xml")));
+  EXPECT_EQ(document.Path(), Fixture("malformed.xml"));
+}
+
+struct LookupCase {
+  const wchar_t* expression;
+  bool found;
+  const wchar_t* text;
+};
+
+class LookupTest : public ::testing::TestWithParam<LookupCase> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(document_.Load(Fixture("good.xml"))); }
+  static XmlDocument document_;
+};
+XmlDocument LookupTest::document_;
+
+TEST_P(LookupTest, FindsTheNodeAndItsText) {
+  const LookupCase& c = GetParam();
+  XmlNode node = document_.SelectNode(c.expression);
+  EXPECT_EQ(!node.IsEmpty(), c.found) << Narrow(c.expression);
+  EXPECT_EQ(node.GetText(), c.text) << Narrow(c.expression);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GoodSkin, LookupTest,
+    ::testing::Values(
+        LookupCase{L"/skin/dial/filename", true, L"dial.png"},
+        LookupCase{L"dial/filename", true, L"dial.png"},  // relative to the root element
+        LookupCase{L"/skin/dial/@filename", true, L"attribute.png"},
+        LookupCase{L"/skin/dial/centerX", true, L"120"},
+        LookupCase{L"/skin/dial/@centerX", true, L"77"},
+        LookupCase{L"/skin/dial/centerX/text()", true, L"120"},
+        LookupCase{L"/skin/ints/*[2]", true, L"+7"},
+        LookupCase{L"//filename", true, L"dial.png"},
+        LookupCase{L"/skin/dial/absent", false, L""},
+        LookupCase{L"/skin/absent/filename", false, L""},
+        LookupCase{L"/Skin/dial/filename", false, L""},  // names are case sensitive
+        LookupCase{L"/skin/dial/@absent", false, L""},
+        LookupCase{L"/skin/dial[", false, L""},  // syntax error
+        LookupCase{L"/skin/dial/filename)", false, L""},
+        LookupCase{L"", false, L""},
+        LookupCase{L"1 + 1", false, L""},  // not a node set
+        LookupCase{L"p:skin", false, L""}));  // no prefix is ever declared
+
+struct ReadIntCase {
+  const wchar_t* expression;
+  std::int32_t value;
+  const wchar_t* textAfter;
+};
+
+class ReadIntTest : public ::testing::TestWithParam<ReadIntCase> {};
+
+TEST_P(ReadIntTest, ReadsAsWtoiAndFillsEmptyText) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Fixture("good.xml")));
+  XmlNode node = document.SelectNode(GetParam().expression);
+  ASSERT_FALSE(node.IsEmpty());
+  EXPECT_EQ(node.ReadInt(), GetParam().value);
+  EXPECT_EQ(node.GetText(), GetParam().textAfter);
+  // The write lands in the document, so a fresh lookup sees it too.
+  EXPECT_EQ(document.SelectNode(GetParam().expression).GetText(), GetParam().textAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadIntTest,
+    ::testing::Values(ReadIntCase{L"/skin/dial/centerX", 120, L"120"},
+                      ReadIntCase{L"/skin/dial/@centerX", 77, L"77"},
+                      ReadIntCase{L"/skin/ints/minus", -15, L"-15"},
+                      ReadIntCase{L"/skin/ints/plus", 7, L"+7"},
+                      ReadIntCase{L"/skin/ints/suffix", 42, L"42px"},
+                      ReadIntCase{L"/skin/ints/fraction", 3, L"3.9"},
+                      ReadIntCase{L"/skin/ints/hex", 0, L"0x1F"},
+                      ReadIntCase{L"/skin/ints/word", 0, L"abc"},
+                      ReadIntCase{L"/skin/ints/empty", 0, L"0"},
+                      ReadIntCase{L"/skin/ints/selfClosed", 0, L"0"},
+                      ReadIntCase{L"/skin/ints/blank", 0, L"0"},
+                      ReadIntCase{L"/skin/ints/blankCdata", 0, L"   "},
+                      ReadIntCase{L"/skin/ints/max", 2147483647, L"2147483647"},
+                      ReadIntCase{L"/skin/ints/overMax", 2147483647, L"2147483648"},
+                      ReadIntCase{L"/skin/ints/farOverMax", 2147483647,
+                                  L"99999999999999999999999"},
+                      ReadIntCase{L"/skin/ints/min", -2147483647 - 1, L"-2147483648"},
+                      ReadIntCase{L"/skin/ints/underMin", -2147483647 - 1, L"-2147483649"},
+                      ReadIntCase{L"/skin/ints/farUnderMin", -2147483647 - 1,
+                                  L"-99999999999999999999999"}));
+
+// White space in text as the Windows engine gives it with preserveWhiteSpace off (found under
+// wine); the Linux engine must read a skin the same.
+struct SpaceCase {
+  const char* document;
+  const char* expression;
+  const char* text;
+};
+
+class SpacesTest : public ::testing::TestWithParam<SpaceCase> {};
+
+TEST_P(SpacesTest, TextMatchesTheWindowsEngine) {
+  const xmltest::TempFile file;
+  {
+    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
+    out << GetParam().document;
+  }
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(file.Native())) << GetParam().document;
+  const std::string expression = GetParam().expression;
+  const XmlNode node = document.SelectNode(std::wstring(expression.begin(), expression.end()));
+  EXPECT_EQ(Narrow(node.GetText()), GetParam().text) << GetParam().document;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, SpacesTest,
+    ::testing::Values(
+        SpaceCase{"<r>  121  </r>", "/r", "121"},
+        SpaceCase{"<d>\n <f>dial.png</f>\n <x>120</x>\n <y>  121  </y>\n</d>", "/d",
+                  "dial.png 120   121"},
+        SpaceCase{"<r>\n  dial.png\n</r>", "/r", "dial.png"},
+        SpaceCase{"<r>a  b\tc</r>", "/r", "a  b\tc"},
+        SpaceCase{"<r>a\n\nb</r>", "/r", "a\n\nb"},
+        SpaceCase{"<r>\t\r\n</r>", "/r", ""},
+        SpaceCase{"<r>a&#32;</r>", "/r", "a"},
+        SpaceCase{"<r>&#32;&#32;</r>", "/r", ""},
+        SpaceCase{"<r>a\xc2\xa0</r>", "/r", "a\xa0"},  // no-break space is not white space
+        SpaceCase{"<r> one <b> two </b> three </r>", "/r", "one  two  three"},
+        SpaceCase{"<r><a>x</a><a>y</a></r>", "/r", "xy"},
+        SpaceCase{"<r><a>x</a> <a>y</a></r>", "/r", "x y"},
+        SpaceCase{"<r><a>x</a>\t<a>y</a></r>", "/r", "x y"},
+        SpaceCase{"<r><a>x </a> <a>y</a></r>", "/r", "x  y"},
+        SpaceCase{"<r><a> x </a><a> y </a></r>", "/r", "x  y"},
+        SpaceCase{"<r>x<b/>y</r>", "/r", "xy"},
+        SpaceCase{"<r>x<a/> <a/>y</r>", "/r", "x y"},
+        SpaceCase{"<r>x<a> </a>y</r>", "/r", "x y"},
+        SpaceCase{"<r><a> </a>x</r>", "/r", "x"},
+        SpaceCase{"<r>x<a> </a></r>", "/r", "x"},
+        SpaceCase{"<r>x <a>y</a></r>", "/r", "x y"},
+        SpaceCase{"<r><a>x</a> y</r>", "/r", "x y"},
+        SpaceCase{"<r>x<a>y</a> </r>", "/r", "xy"},
+        SpaceCase{"<r> <a/> </r>", "/r", ""},
+        SpaceCase{"<r><a/> <a/>x</r>", "/r", "x"},
+        SpaceCase{"<r>  <a>  x  </a>  </r>", "/r", "x"},
+        // Dropped white space that opens an element never joins it to the text before it.
+        SpaceCase{"<r>a<i> <b>x</b></i></r>", "/r", "ax"},
+        SpaceCase{"<r>a<i><b>x</b> </i>y</r>", "/r", "ax y"},
+        SpaceCase{"<r><i>a</i> <i> <b>x</b></i></r>", "/r", "a x"},
+        SpaceCase{"<r>x<!--c-->y</r>", "/r", "xy"},
+        SpaceCase{"<r>x <!--c--> y</r>", "/r", "x  y"},
+        SpaceCase{"<r>x<?pi d?>y</r>", "/r", "xy"},
+        SpaceCase{"<r> <![CDATA[ c ]]> </r>", "/r", " c "},
+        SpaceCase{"<r>a <![CDATA[]]> b</r>", "/r", "a  b"},
+        SpaceCase{"<r>  <![CDATA[]]>  x</r>", "/r", "  x"},
+        SpaceCase{"<r><![CDATA[a]]> b</r>", "/r", "a b"},
+        SpaceCase{"<r>a <![CDATA[b]]></r>", "/r", "a b"},
+        SpaceCase{"<r><![CDATA[a]]> <![CDATA[b]]></r>", "/r", "ab"},
+        SpaceCase{"<r><![CDATA[a]]> <a>b</a></r>", "/r", "a b"},
+        SpaceCase{"<r><a>b</a> <![CDATA[a]]></r>", "/r", "b a"},
+        SpaceCase{"<r><a>x</a><![CDATA[ ]]><a>y</a></r>", "/r", "x y"},
+        SpaceCase{"<r><a><![CDATA[ ]]></a> <a>y</a></r>", "/r", "  y"},
+        SpaceCase{"<r xml:space=\"preserve\"> x </r>", "/r", " x "},
+        SpaceCase{"<r xml:space=\"preserve\"><a>x</a> <a>y</a> </r>", "/r", "x y "},
+        SpaceCase{"<r xml:space=\"preserve\"><b xml:space=\"default\"> <a>x</a> </b></r>", "/r", "x"},
+        SpaceCase{"<r><b xml:space=\"preserve\"> x </b></r>", "/r", "x"},
+        SpaceCase{"<r> <a>q</a>x</r>", "/r/node()[1]", "q"},  // dropped white space is no node
+        SpaceCase{"<r xml:space=\"preserve\"> <a>q</a>x</r>", "/r/node()[1]", ""},
+        SpaceCase{"<r a=\"  v  \"/>", "/r/@a", "  v  "},
+        SpaceCase{"<r>  v  </r>", "/r/text()", "v"},
+        SpaceCase{"<r>  v  <a/>  w  </r>", "/r/text()", "v"}));
+
+TEST(XmlDocumentTest, DefaultNamespaceMakesPathsMiss) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Fixture("namespaced.xml")));
+  EXPECT_TRUE(document.SelectNode(L"/skin/dial/filename").IsEmpty());
+  EXPECT_TRUE(document.SelectNode(L"dial/filename").IsEmpty());
+  EXPECT_TRUE(document.SelectNode(L"@xmlns").IsEmpty());
+  // Names aside, the document is there.
+  EXPECT_EQ(document.SelectNode(L"/*/*/*").GetText(), L"dial.png");
+}
+
+TEST(XmlDocumentTest, PrefixedNamesNeverMatch) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Fixture("prefixed.xml")));
+  EXPECT_TRUE(document.SelectNode(L"/skin").IsEmpty());
+  EXPECT_TRUE(document.SelectNode(L"/s:skin").IsEmpty());
+  EXPECT_TRUE(document.SelectNode(L"/*/*/@filename").IsEmpty());
+  EXPECT_TRUE(document.SelectNode(L"/*/*/@x:filename").IsEmpty());
+  // An unprefixed child of a prefixed element is in no namespace.
+  EXPECT_EQ(document.SelectNode(L"/*/*/filename").GetText(), L"dial.png");
+}
+
+TEST(XmlDocumentTest, EncodingsReadAsUnicode) {
+  XmlDocument utf16;
+  ASSERT_TRUE(utf16.Load(Fixture("utf16-bom.xml")));
+  EXPECT_EQ(utf16.SelectNode(L"/skin/dial/filename").GetText(), L"d\u00efal.png");
+  EXPECT_EQ(utf16.SelectNode(L"/skin/dial/centerX").ReadInt(), 120);
+  XmlDocument latin1;
+  ASSERT_TRUE(latin1.Load(Fixture("latin1.xml")));
+  EXPECT_EQ(latin1.SelectNode(L"/skin/dial/filename").GetText(), L"caf\u00e9.png");
+}
+
+TEST(XmlDocumentTest, SecondLoadOfMissingFileKeepsTheFirst) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Fixture("good.xml")));
+  const std::int32_t version = document.EngineVersion();
+  EXPECT_FALSE(document.Load(Fixture("missing.xml")));
+  EXPECT_EQ(document.SelectNode(L"/skin/dial/filename").GetText(), L"dial.png");
+  EXPECT_EQ(document.Path(), Fixture("good.xml"));
+  EXPECT_EQ(document.EngineVersion(), version);
+}
+
+TEST(XmlDocumentTest, SecondLoadOfMalformedFileDiscardsTheFirst) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Fixture("good.xml")));
+  EXPECT_FALSE(document.Load(Fixture("malformed.xml")));
+  EXPECT_TRUE(document.SelectNode(L"/skin/dial/filename").IsEmpty());
+  EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
+}
+
+TEST(XmlDocumentTest, LoadAfterLoadReadsTheNewFile) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Fixture("latin1.xml")));
+  ASSERT_TRUE(document.Load(Fixture("good.xml")));
+  EXPECT_EQ(document.SelectNode(L"/skin/dial/filename").GetText(), L"dial.png");
+}
+
+TEST(XmlDocumentTest, NeverLoadedDocumentFindsNothing) {
+  XmlDocument document;
+  EXPECT_TRUE(document.SelectNode(L"/skin/dial/filename").IsEmpty());
+  EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
+  EXPECT_TRUE(document.Path().empty());
+  EXPECT_EQ(document.EngineVersion(), 0);
+}
+
+TEST(XmlNodeTest, EmptyHandleFailsEveryRead) {
+  XmlNode node;
+  EXPECT_TRUE(node.IsEmpty());
+  std::wstring out = L"kept";
+  EXPECT_FALSE(node.QueryText(out));
+  EXPECT_EQ(out, L"kept");
+  EXPECT_FALSE(node.SetText(L"1"));
+  EXPECT_EQ(node.GetText(), L"");
+  EXPECT_EQ(node.ReadInt(), 0);
+  EXPECT_TRUE(node.IsEmpty());
+}
+
+TEST(XmlNodeTest, AssignTakesItsOwnReference) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Fixture("good.xml")));
+  XmlNode kept;
+  {
+    XmlNode result = document.SelectNode(L"/skin/dial/filename");
+    kept.Assign(result);
+    result.Reset();
+    EXPECT_TRUE(result.IsEmpty());
+  }
+  EXPECT_EQ(kept.GetText(), L"dial.png");
+  kept.Assign(document.SelectNode(L"/skin/absent"));
+  EXPECT_TRUE(kept.IsEmpty());
+}
+
+TEST(XmlNodeTest, MovedHandleLeavesTheSourceEmpty) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Fixture("good.xml")));
+  XmlNode first = document.SelectNode(L"/skin/dial/filename");
+  XmlNode second = std::move(first);
+  EXPECT_TRUE(first.IsEmpty());  // NOLINT(bugprone-use-after-move): moved-from is specified
+  EXPECT_EQ(second.GetText(), L"dial.png");
+}
+
+TEST(XmlNodeTest, NodeOutlivesItsDocument) {
+  XmlNode node;
+  {
+    XmlDocument document;
+    ASSERT_TRUE(document.Load(Fixture("good.xml")));
+    node = document.SelectNode(L"/skin/dial/filename");
+    EXPECT_FALSE(document.Load(Fixture("malformed.xml")));
+  }
+  EXPECT_EQ(node.GetText(), L"dial.png");
+}
+
+TEST(XmlNodeTest, SetTextReplacesTheWholeContent) {
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(Fixture("good.xml")));
+  XmlNode dial = document.SelectNode(L"/skin/dial");
+  ASSERT_TRUE(dial.SetText(L"replaced"));
+  EXPECT_EQ(dial.GetText(), L"replaced");
+  EXPECT_TRUE(document.SelectNode(L"/skin/dial/filename").IsEmpty());
+  XmlNode attribute = document.SelectNode(L"/skin/dial/@centerX");
+  ASSERT_TRUE(attribute.SetText(L"-3"));
+  EXPECT_EQ(attribute.ReadInt(), -3);
+}
+
+}  // namespace
