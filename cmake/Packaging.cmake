@@ -55,7 +55,14 @@ else()
   set(CPACK_SYSTEM_NAME linux-x86_64)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  find_program(SKINCLOCK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+  if(SKINCLOCK_DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  else()
+    # What dpkg-shlibdeps finds on Debian 12, for machines without dpkg-dev.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libpugixml1v5 (>= 1.6), libqt6core6 (>= 6.4.0), libqt6gui6 (>= 6.2.0), libqt6widgets6 (>= 6.3.0), libstdc++6 (>= 11), libxcb1")
+  endif()
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "Shows an analog clock on the desktop, drawn from skins: a dial image and three needle\nimages per skin. skinclock-skin tells a skin author why a skin is refused and renders\nits face at any time to PNG.")
 endif()

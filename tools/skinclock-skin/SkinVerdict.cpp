@@ -159,8 +159,12 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
         NoteImages(verdict);
         break;
       case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
-        verdict.detail = IsFolder(folderPath) ? WhyFileDoesNotOpen(verdict.check.settingsPath)
-                                              : L"no such folder";
+        if (IsFolder(folderPath)) {
+          verdict.detail = WhyFileDoesNotOpen(verdict.check.settingsPath);
+        } else {
+          verdict.detail =
+              FileSize(folderPath) >= 0 ? L"it is a file, not a folder" : L"no such folder";
+        }
         break;
       case SkinRefusal::SETTINGS_NOT_XML:
         verdict.detail = SettingsFailure(verdict.check);
