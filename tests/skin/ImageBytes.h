@@ -22,5 +22,7 @@ std::string Bmp(std::int32_t width, std::int32_t height, std::uint32_t pixelOffs
 std::string Gif(std::uint32_t screenWidth, std::uint32_t screenHeight, std::uint32_t frameWidth,
                 std::uint32_t frameHeight, bool colourTable);
 std::string Jpeg(std::uint32_t width, std::uint32_t height);
+// An 8-bit grey TIFF: a format the structural check leaves to the decoder and its bound.
+std::string Tiff(std::uint32_t width, std::uint32_t height);
 
 }  // namespace image_bytes

@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoPictureCase{"Text", "This is a text file, not a picture.\n"},
                       NoPictureCase{"PngDeclaring60000Square", Png(60000, 60000)},
                       NoPictureCase{"BmpDeclaring60000Square", Bmp(60000, 60000)},
+                      NoPictureCase{"TiffDeclaring60000Square", Tiff(60000, 60000)},
                       NoPictureCase{"BmpPixelsPastTheEnd", Bmp(10, 10, 0x7FFFFFF0)},
                       NoPictureCase{"GifFrame65535Square", Gif(16, 16, 65535, 65535, true)},
                       NoPictureCase{"JpegDeclaring60000Square", Jpeg(60000, 60000)},
