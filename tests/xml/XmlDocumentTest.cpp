@@ -231,6 +231,41 @@ INSTANTIATE_TEST_SUITE_P(
         SpaceCase{"<r>  v  </r>", "/r/text()", "v"},
         SpaceCase{"<r>  v  <a/>  w  </r>", "/r/text()", "v"}));
 
+// Faults a lenient parser lets through; the Windows engine refuses each, and so must Linux.
+class NotWellFormedTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NotWellFormedTest, DoesNotLoad) {
+  const xmltest::TempFile file;
+  {
+    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
+    out << GetParam();
+  }
+  XmlDocument document;
+  EXPECT_FALSE(document.Load(file.Native())) << GetParam();
+  EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, NotWellFormedTest,
+    ::testing::Values("<skin a=\"1\" a=\"2\"/>", "<skin/>text", "<skin/><skin/>",
+                      "<skin/><![CDATA[x]]>", "<skin>\x01</skin>", "<skin a=\"\x0b\"/>",
+                      "<skin>&#1;</skin>", "<skin>&#x110000;</skin>", "<skin>&#;</skin>",
+                      "<skin>a & b</skin>", "<skin>&amp</skin>", "<skin>\xe1r</skin>",
+                      "<!--\x0e--><skin/>",
+                      "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><skin/>"));
+
+TEST(XmlDocumentTest, ReferencesAreDecoded) {
+  const xmltest::TempFile file;
+  {
+    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
+    out << "<skin a=\"&lt;&#x41;&#10;\">&lt;&gt;&amp;&apos;&quot;&#65;&#x263A;</skin>";
+  }
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(file.Native()));
+  EXPECT_EQ(document.GetDocumentElement().GetText(), L"<>&'\"A\u263A");
+  EXPECT_EQ(document.SelectNode(L"@a").GetText(), L"<A\n");
+}
+
 TEST(XmlDocumentTest, DefaultNamespaceMakesPathsMiss) {
   XmlDocument document;
   ASSERT_TRUE(document.Load(Fixture("namespaced.xml")));

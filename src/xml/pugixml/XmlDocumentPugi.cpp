@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +39,11 @@ struct XmlDocument::Engine {
 };
 
 namespace {
+
+// Comments and processing instructions are nodes to the Windows engine too.
+constexpr unsigned PARSE_OPTIONS = (pugi::parse_default & ~pugi::parse_escapes) |
+                                   pugi::parse_ws_pcdata | pugi::parse_declaration |
+                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -269,6 +276,179 @@ void ForgetSubtree(Tree& tree, pugi::xml_node top) {
   }
 }
 
+bool IsXmlCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Well-formed UTF-8 of characters that XML allows.
+bool IsXmlText(const char* text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    const unsigned char lead = *p++;
+    int more = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
+             : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
+    if (more < 0) return false;
+    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
+    for (; more > 0; --more, ++p) {
+      if ((*p & 0xC0) != 0x80) return false;
+      c = (c << 6) | (*p & 0x3F);
+    }
+    if (!IsXmlCharacter(c)) return false;  // also catches overlong and surrogate forms
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool IsNameCharacter(char c, bool first) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= 0x80 || std::isalpha(u) || c == '_' || c == ':' ||
+         (!first && (std::isdigit(u) || c == '.' || c == '-'));
+}
+
+// Replaces the predefined and character references; false for a bare "&" or a reference that
+// isn't one. A reference to a declared entity stays as it is written: this reader never
+// expands entities, so no file is fetched and no bomb goes off.
+bool DecodeReferences(const char* raw, std::string& out) {
+  out.clear();
+  for (const char* p = raw; *p;) {
+    if (*p != '&') {
+      out += *p++;
+      continue;
+    }
+    const char* end = std::strchr(p, ';');
+    if (!end) return false;
+    const std::string name(p + 1, end);
+    p = end + 1;
+    if (name == "lt") out += '<';
+    else if (name == "gt") out += '>';
+    else if (name == "amp") out += '&';
+    else if (name == "apos") out += '\'';
+    else if (name == "quot") out += '"';
+    else if (name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x';
+      const std::string digits = name.substr(hex ? 2 : 1);
+      if (digits.empty()) return false;
+      char32_t code = 0;
+      for (char d : digits) {
+        const int value = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
+                        : hex && std::isxdigit(static_cast<unsigned char>(d))
+                            ? std::tolower(static_cast<unsigned char>(d)) - 'a' + 10
+                            : -1;
+        if (value < 0) return false;
+        code = code * (hex ? 16 : 10) + static_cast<char32_t>(value);
+        if (code > 0x10FFFF) return false;
+      }
+      if (!IsXmlCharacter(code)) return false;
+      AppendUtf8(out, code);
+    } else {
+      if (name.empty() || !IsNameCharacter(name[0], true)) return false;
+      for (char c : name) {
+        if (!IsNameCharacter(c, false)) return false;
+      }
+      out += '&';
+      out += name;
+      out += ';';
+    }
+  }
+  return true;
+}
+
+bool HasDuplicateAttribute(pugi::xml_node element) {
+  std::unordered_set<std::string> names;
+  for (pugi::xml_attribute attribute : element.attributes()) {
+    if (!names.insert(attribute.name()).second) return true;
+  }
+  return false;
+}
+
+// The encodings pugixml decodes; any other declared one would be misread as UTF-8.
+bool IsDecodableEncoding(const char* declared) {
+  static const char* const KNOWN[] = {"", "utf-8", "utf8", "utf-16", "utf-32", "iso-8859-1",
+                                      "latin1", "us-ascii", "ascii"};
+  std::string name(declared);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* known : KNOWN) {
+    if (name == known) return true;
+  }
+  return false;
+}
+
+bool CheckNode(pugi::xml_node node, std::string& scratch) {
+  if (!IsXmlText(node.name()) || !IsXmlText(node.value())) return false;
+  if (node.type() == pugi::node_pcdata) {
+    if (!DecodeReferences(node.value(), scratch)) return false;
+    node.set_value(scratch.c_str());
+  }
+  if (node.type() != pugi::node_element) return true;
+  for (pugi::xml_attribute attribute : node.attributes()) {
+    if (!IsXmlText(attribute.name()) || !IsXmlText(attribute.value())) return false;
+    if (!DecodeReferences(attribute.value(), scratch)) return false;
+    attribute.set_value(scratch.c_str());
+  }
+  return !HasDuplicateAttribute(node);
+}
+
+// pugixml parses leniently; these are the faults it lets through that the Windows engine
+// refuses: bytes that aren't UTF-8, characters XML forbids (also when written as references),
+// a bare "&", an attribute given twice, content beside the root element, and an
+// encoding pugixml can't decode. The references are decoded here. The XML declaration goes
+// afterwards: the Windows engine's XPath doesn't see it either.
+bool CheckWellFormed(pugi::xml_document& document) {
+  std::string scratch;
+  for (pugi::xml_node top = document.first_child(); top;) {
+    const pugi::xml_node next = top.next_sibling();
+    switch (top.type()) {
+      case pugi::node_declaration:
+        if (!IsDecodableEncoding(top.attribute("encoding").value())) return false;
+        document.remove_child(top);
+        break;
+      case pugi::node_pcdata:
+        if (!IsAllSpace(top.value())) return false;
+        document.remove_child(top);
+        break;
+      case pugi::node_cdata:
+        return false;
+      case pugi::node_element:
+        if (top != document.document_element()) return false;
+        break;
+      default:
+        if (!CheckNode(top, scratch)) return false;
+        break;
+    }
+    top = next;
+  }
+  pugi::xml_node node = document.document_element();
+  const pugi::xml_node root = node;
+  while (node) {
+    if (!CheckNode(node, scratch)) return false;
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) node = node.parent();
+    node = node == root ? pugi::xml_node() : node.next_sibling();
+  }
+  return true;
+}
+
 XmlNode::Engine* NewNode(const std::shared_ptr<Tree>& tree, const pugi::xpath_node& node) {
   return new XmlNode::Engine{tree, node};
 }
@@ -350,12 +530,13 @@ bool XmlDocument::Load(const std::wstring& path) {
   path_ = path;
   Tree& tree = *document_->tree;
   pugi::xml_document& document = tree.document;
-  // No DOCTYPE node is kept and no entity but the predefined and numeric ones is expanded, so
-  // nothing outside the file is ever fetched. White-space-only text is kept for the moment:
-  // where it stood matters to text reads.
+  // No DOCTYPE node is kept and references are decoded by CheckWellFormed, so nothing outside
+  // the file is ever fetched. White-space-only text is kept for the moment: where it stood
+  // matters to text reads. Fragment mode keeps text beside the root, to refuse it.
   const pugi::xml_parse_result parsed = document.load_buffer(
-      bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_auto);
-  if (!parsed || !document.document_element()) {
+      bytes.data(), bytes.size(),
+      PARSE_OPTIONS, pugi::encoding_auto);
+  if (!parsed || !document.document_element() || !CheckWellFormed(document)) {
     // What pugixml parsed before the error is not a document.
     document.reset();
     return false;
