@@ -53,7 +53,9 @@ TEST_P(CorpusTest, EveryFileEndsInAVerdictPromptly) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(5)) << file;
     loaded += ok;
-    std::printf("CORPUS %d %s\n", ok,
+    std::printf("CORPUS %d %5lld ms %s\n", ok,
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
                 file.lexically_relative(SKINCLOCK_CORPORA).generic_u8string().c_str());
   }
   std::printf("CORPUS %s: %d of %zu loaded\n", GetParam(), loaded, files.size());
