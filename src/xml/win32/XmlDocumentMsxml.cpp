@@ -289,8 +289,16 @@ XmlNode XmlDocument::GetDocumentElement() {
       IXMLDOMNode* node = nullptr;
       const HRESULT hr = element->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node));
       if (SUCCEEDED(hr) && node) result.engine_.reset(new XmlNode::Engine(node));
+      if (FAILED(hr) && hr != E_NOINTERFACE) {
+        // The engine's description is read while the element is still held.
+        try {
+          RaiseError(hr, element, IID_IXMLDOMNode);
+        } catch (...) {
+          element->Release();
+          throw;
+        }
+      }
       element->Release();
-      if (FAILED(hr) && hr != E_NOINTERFACE) RaiseError(hr, element, IID_IXMLDOMNode);
     }
   } catch (const _com_error&) {
     // The result stays as far as it got.
