@@ -1,0 +1,37 @@
+// The bytes as an image file: decode it, ask its size and draw it, scaled and turned as a needle
+// is, onto a small surface.
+
+#include "FuzzFiles.h"
+#include "platform/Image.h"
+#include "platform/ImageCheck.h"
+#include "platform/Surface.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartOffscreenApplication();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string path =
+      ScratchFolder(std::filesystem::temp_directory_path().string()) + "image";
+  if (!WriteBytes(path, data, size)) std::abort();
+
+  const platform::ImagePtr image = platform::LoadImageFile(Wide(path));
+  if (!image) return 0;
+  const std::uint32_t width = platform::ImageWidth(*image);
+  const std::uint32_t height = platform::ImageHeight(*image);
+  // No picture is half there, and none is beyond the bound.
+  if ((width == 0) != (height == 0) || !platform::PictureSizeAllowed(width, height)) std::abort();
+
+  platform::Surface surface(16, 16);
+  surface.DrawImage(*image, 0, 0, 16, 16);
+  surface.RotateWorld(37.0f);
+  surface.TranslateWorld(8.0f, 8.0f);
+  surface.DrawImage(*image, -2, -3, static_cast<int>(width), static_cast<int>(height));
+  surface.ResetWorld();
+  surface.PixelAt(8, 8);
+  return 0;
+}

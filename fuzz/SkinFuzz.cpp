@@ -1,0 +1,61 @@
+// A whole skin folder from the bytes: the first two bytes (little-endian) give the length of
+// setting.xml, which follows; the rest is one image file, "i.png", that any of the four file
+// names may name. Then the tool's check and a real LoadSkin into a clock window.
+
+#include "FuzzFiles.h"
+#include "TestWindow.h"
+#include "face/DrawClock.h"
+#include "platform/Image.h"
+#include "skin/CurrentSkin.h"
+#include "skin/LoadSkin.h"
+#include "skin/SkinCheck.h"
+#include "skin/SkinFolder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+TestWindow* Window = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  StartOffscreenApplication();
+  Window = new TestWindow(10, 10, 1, 1);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  static const std::string folder = [] {
+    const std::wstring skins = SkinsFolder();
+    const std::string theme(skins.begin(), skins.end());  // ASCII: the build tree's path
+    std::filesystem::create_directories(theme);
+    return ScratchFolder(theme);
+  }();
+  static const std::wstring name = [] {
+    const std::string trimmed = folder.substr(0, folder.size() - 1);
+    const std::string leaf = trimmed.substr(trimmed.rfind('/') + 1);
+    return Wide(leaf);
+  }();
+
+  const std::size_t settingsSize = std::min<std::size_t>(data[0] | (data[1] << 8), size - 2);
+  if (!WriteBytes(folder + "setting.xml", data + 2, settingsSize) ||
+      !WriteBytes(folder + "i.png", data + 2 + settingsSize, size - 2 - settingsSize))
+    std::abort();
+
+  const SkinCheck check = CheckSkinFolder(Wide(folder));
+  const bool loaded = LoadSkin(name);
+  // The tool and the clock apply the same checks.
+  if (loaded != check.Passed()) std::abort();
+  if (loaded) {
+    const SkinRecord& skin = CurrentSkin;
+    if (!skin.dialImage || !skin.hourImage || !skin.minuteImage || !skin.secondImage) std::abort();
+    if (skin.dialWidth != static_cast<std::int32_t>(platform::ImageWidth(*skin.dialImage)))
+      std::abort();
+    DrawClock();
+  }
+  // Each input starts from no skin.
+  CurrentSkin = SkinRecord{};
+  return 0;
+}
