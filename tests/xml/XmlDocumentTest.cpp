@@ -252,7 +252,22 @@ INSTANTIATE_TEST_SUITE_P(
                       "<skin>&#1;</skin>", "<skin>&#x110000;</skin>", "<skin>&#;</skin>",
                       "<skin>a & b</skin>", "<skin>&amp</skin>", "<skin>\xe1r</skin>",
                       "<!--\x0e--><skin/>",
-                      "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><skin/>"));
+                      "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><skin/>",
+                      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><skin/>",
+                      "<?xml version=\"1.0\" encoding=\"latin1\"?><skin>caf\xe9</skin>",
+                      "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><skin>caf\xc3\xa9</skin>",
+                      "<?xml version=\"1.0\" encoding=\"UTF-16\"?><skin/>"));
+
+TEST(XmlDocumentTest, Windows1252IsDecoded) {
+  const xmltest::TempFile file;
+  {
+    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
+    out << "<?xml version=\"1.0\" encoding=\"windows-1252\"?><skin>caf\xe9 \x80\x93</skin>";
+  }
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(file.Native()));
+  EXPECT_EQ(document.GetDocumentElement().GetText(), L"caf\u00e9 \u20ac\u201c");
+}
 
 TEST(XmlDocumentTest, ReferencesAreDecoded) {
   const xmltest::TempFile file;

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -379,15 +380,62 @@ bool HasDuplicateAttribute(pugi::xml_node element) {
   return false;
 }
 
-// The encodings pugixml decodes; any other declared one would be misread as UTF-8.
-bool IsDecodableEncoding(const char* declared) {
-  static const char* const KNOWN[] = {"", "utf-8", "utf8", "utf-16", "utf-32", "iso-8859-1",
-                                      "latin1", "us-ascii", "ascii"};
-  std::string name(declared);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* known : KNOWN) {
-    if (name == known) return true;
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The encoding named by the XML declaration of a file without a byte order mark, lower case;
+// "" when there is none.
+std::string DeclaredEncoding(const std::vector<char>& bytes) {
+  const std::string head(bytes.data(), std::min<std::size_t>(bytes.size(), 256));
+  if (head.rfind("<?xml", 0) != 0) return {};
+  const std::size_t end = head.find("?>");
+  std::size_t at = head.find("encoding");
+  if (end == std::string::npos || at == std::string::npos || at > end) return {};
+  at += 8;
+  while (at < end && (IsXmlSpace(head[at]) || head[at] == '=')) ++at;
+  if (at >= end || (head[at] != '"' && head[at] != '\'')) return {};
+  const std::size_t close = head.find(head[at], at + 1);
+  if (close == std::string::npos || close > end) return {};
+  return Lowered(head.substr(at + 1, close - at - 1));
+}
+
+// Windows-1252, the likeliest non-Unicode encoding of a skin written on Windows, which the
+// Windows engine reads and pugixml doesn't: turned into UTF-8 before parsing.
+void Windows1252ToUtf8(std::vector<char>& bytes) {
+  static const char16_t HIGH[32] = {
+      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::string utf8;
+  utf8.reserve(bytes.size() * 2);
+  for (char byte : bytes) {
+    const unsigned char c = static_cast<unsigned char>(byte);
+    if (c < 0x80) {
+      utf8 += byte;
+    } else if (c < 0xA0) {
+      AppendUtf8(utf8, HIGH[c - 0x80]);
+    } else {
+      AppendUtf8(utf8, c);
+    }
   }
+  bytes.assign(utf8.begin(), utf8.end());
+}
+
+// What the Windows engine makes of a declared encoding, given the file's bytes as pugixml
+// found them: false where it refuses the file.
+bool IsReadableEncoding(const std::string& declared, const std::vector<char>& bytes,
+                        pugi::xml_encoding found) {
+  if (declared.empty() || declared == "utf-8" || declared == "iso-8859-1" ||
+      declared == "windows-1252" || declared == "utf-32") {
+    return true;
+  }
+  if (declared == "utf-16") return found != pugi::encoding_utf8;
+  if (declared == "us-ascii") {
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+  }
+  // Any other name would be misread as UTF-8.
   return false;
 }
 
@@ -408,16 +456,14 @@ bool CheckNode(pugi::xml_node node, std::string& scratch) {
 
 // pugixml parses leniently; these are the faults it lets through that the Windows engine
 // refuses: bytes that aren't UTF-8, characters XML forbids (also when written as references),
-// a bare "&", an attribute given twice, content beside the root element, and an
-// encoding pugixml can't decode. The references are decoded here. The XML declaration goes
-// afterwards: the Windows engine's XPath doesn't see it either.
+// a bare "&", an attribute given twice and content beside the root element. The references are
+// decoded here. The XML declaration goes: the Windows engine's XPath doesn't see it either.
 bool CheckWellFormed(pugi::xml_document& document) {
   std::string scratch;
   for (pugi::xml_node top = document.first_child(); top;) {
     const pugi::xml_node next = top.next_sibling();
     switch (top.type()) {
       case pugi::node_declaration:
-        if (!IsDecodableEncoding(top.attribute("encoding").value())) return false;
         document.remove_child(top);
         break;
       case pugi::node_pcdata:
@@ -526,6 +572,8 @@ bool XmlDocument::Load(const std::wstring& path) {
   if (!platform::FileExists(path)) return false;
   std::vector<char> bytes;
   if (!ReadSettingsFile(path, bytes)) return false;
+  const std::string declared = DeclaredEncoding(bytes);
+  if (declared == "windows-1252") Windows1252ToUtf8(bytes);
   InitEngine();
   path_ = path;
   Tree& tree = *document_->tree;
@@ -536,7 +584,8 @@ bool XmlDocument::Load(const std::wstring& path) {
   const pugi::xml_parse_result parsed = document.load_buffer(
       bytes.data(), bytes.size(),
       PARSE_OPTIONS, pugi::encoding_auto);
-  if (!parsed || !document.document_element() || !CheckWellFormed(document)) {
+  if (!parsed || !document.document_element() ||
+      !IsReadableEncoding(declared, bytes, parsed.encoding) || !CheckWellFormed(document)) {
     // What pugixml parsed before the error is not a document.
     document.reset();
     return false;
