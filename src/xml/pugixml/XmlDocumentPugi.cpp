@@ -41,7 +41,10 @@ struct XmlDocument::Engine {
 
 namespace {
 
-// Comments and processing instructions are nodes to the Windows engine too.
+// References are decoded by CheckWellFormed, which refuses the ones pugixml would let through.
+// White-space-only text is kept until MatchWindowsEngine has noted where it stood. Fragment
+// mode keeps text beside the root, so that it can be refused. Comments and processing
+// instructions are nodes to the Windows engine too.
 constexpr unsigned PARSE_OPTIONS = (pugi::parse_default & ~pugi::parse_escapes) |
                                    pugi::parse_ws_pcdata | pugi::parse_declaration |
                                    pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
@@ -578,12 +581,9 @@ bool XmlDocument::Load(const std::wstring& path) {
   path_ = path;
   Tree& tree = *document_->tree;
   pugi::xml_document& document = tree.document;
-  // No DOCTYPE node is kept and references are decoded by CheckWellFormed, so nothing outside
-  // the file is ever fetched. White-space-only text is kept for the moment: where it stood
-  // matters to text reads. Fragment mode keeps text beside the root, to refuse it.
-  const pugi::xml_parse_result parsed = document.load_buffer(
-      bytes.data(), bytes.size(),
-      PARSE_OPTIONS, pugi::encoding_auto);
+  // No DOCTYPE is kept and no entity expanded, so nothing outside the file is ever fetched.
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(bytes.data(), bytes.size(), PARSE_OPTIONS, pugi::encoding_auto);
   if (!parsed || !document.document_element() ||
       !IsReadableEncoding(declared, bytes, parsed.encoding) || !CheckWellFormed(document)) {
     // What pugixml parsed before the error is not a document.
