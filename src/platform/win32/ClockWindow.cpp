@@ -2,6 +2,7 @@
 
 #include "platform/Surface.h"
 #include "platform/win32/ClockWindowWin32.h"
+#include "platform/win32/LiveObjects.h"
 #include "platform/win32/SurfaceWin32.h"
 
 namespace platform {
@@ -26,12 +27,13 @@ struct WindowFrame::Impl {
     GetWindowRect(ClockWindow, &rect);
     destination = {rect.left, rect.top};
     windowDc = GetDC(ClockWindow);
+    if (windowDc != nullptr) ++live::windowDcs;
     surface = std::make_unique<Surface>(std::make_unique<Surface::Impl>(windowDc, width, height));
   }
   ~Impl() {
     // The surface (graphics, bitmap, memory context) goes before the window's context.
     surface.reset();
-    ReleaseDC(ClockWindow, windowDc);
+    if (windowDc != nullptr && ReleaseDC(ClockWindow, windowDc)) --live::windowDcs;
   }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;

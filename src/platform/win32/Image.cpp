@@ -2,6 +2,7 @@
 
 #include "platform/ImageCheck.h"
 #include "platform/win32/ImageWin32.h"
+#include "platform/win32/LiveObjects.h"
 
 #include <objidl.h>
 
@@ -11,9 +12,12 @@
 namespace platform {
 
 Image::Image(std::unique_ptr<Gdiplus::Image> picture, HGLOBAL block)
-    : picture_(std::move(picture)), block_(block) {}
+    : picture_(std::move(picture)), block_(block) {
+  ++live::images;
+}
 
 Image::~Image() {
+  --live::images;
   picture_.reset();
   if (block_ != nullptr) GlobalFree(block_);
 }

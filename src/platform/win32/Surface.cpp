@@ -1,6 +1,7 @@
 #include "platform/Surface.h"
 
 #include "platform/win32/ImageWin32.h"
+#include "platform/win32/LiveObjects.h"
 #include "platform/win32/SurfaceWin32.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@ namespace platform {
 
 Surface::Impl::Impl(HDC compatible, int w, int h) : width(w), height(h) {
   memoryDc = CreateCompatibleDC(compatible);
+  if (memoryDc != nullptr) ++live::memoryDcs;
 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -27,12 +29,14 @@ Surface::Impl::Impl(HDC compatible, int w, int h) : width(w), height(h) {
     bitmap = nullptr;
     return;
   }
+  ++live::bitmaps;
   bits = static_cast<std::uint8_t*>(pixels);
   std::memset(bits, 0, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   kept = SelectObject(memoryDc, bitmap);
 
   graphics.reset(new Gdiplus::Graphics(memoryDc));
   if (graphics) {
+    ++live::graphics;
     graphics->SetPageScale(1.0f);
     graphics->SetPageUnit(Gdiplus::UnitPixel);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
@@ -40,12 +44,13 @@ Surface::Impl::Impl(HDC compatible, int w, int h) : width(w), height(h) {
 }
 
 Surface::Impl::~Impl() {
+  if (graphics) --live::graphics;
   graphics.reset();
   if (bitmap != nullptr) {
     SelectObject(memoryDc, kept);
-    DeleteObject(bitmap);
+    if (DeleteObject(bitmap)) --live::bitmaps;
   }
-  if (memoryDc != nullptr) DeleteDC(memoryDc);
+  if (memoryDc != nullptr && DeleteDC(memoryDc)) --live::memoryDcs;
 }
 
 Surface::Surface(int width, int height)
