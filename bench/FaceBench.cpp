@@ -56,6 +56,19 @@ void SurfaceOnly(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * size * size * 4);
 }
 
+// Surface plus dial, no needles: what the three rotated needles add is ComposeFace less this.
+void DialOnly(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const SkinRecord& skin = SkinOfSize(size);
+  for (auto _ : state) {
+    platform::Surface surface(size, size);
+    surface.DrawImage(*skin.dialImage, 0, 0, size, size);
+    benchmark::DoNotOptimize(surface.HasPixels());
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(size) * size);
+  state.SetBytesProcessed(state.iterations() * size * size * 4);
+}
+
 // The floor: clear W x H x 4 bytes and copy the dial over them once.
 void FloorMemsetAndCopy(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
@@ -132,6 +145,7 @@ void PrintSummary(const Collector& collector) {
   };
   const auto& compose = family("ComposeFace");
   const auto& surface = family("SurfaceOnly");
+  const auto& dial = family("DialOnly");
   const auto& floor = family("FloorMemsetAndCopy");
   const auto& load = family("LoadSkin");
   auto at = [](const std::map<std::int64_t, double>& times, std::int64_t pixels) {
@@ -139,14 +153,15 @@ void PrintSummary(const Collector& collector) {
     return found == times.end() ? NAN : found->second;
   };
   std::printf("\nSUMMARY (%s)\n", SKINCLOCK_BENCH_PLATFORM);
-  std::printf("%6s %12s %12s %12s %8s %10s %12s\n", "dial", "compose_us", "surface_us",
-              "floor_us", "ratio", "ns/px", "loadskin_us");
+  std::printf("%6s %12s %12s %12s %12s %8s %10s %12s\n", "dial", "compose_us", "surface_us",
+              "+dial_us", "floor_us", "ratio", "ns/px", "loadskin_us");
   for (int size : SIZES) {
     const std::int64_t pixels = static_cast<std::int64_t>(size) * size;
     const double c = at(compose, pixels);
     const double f = at(floor, pixels);
-    std::printf("%6d %12.1f %12.1f %12.2f %8.2f %10.3f %12.1f\n", size, c, at(surface, pixels), f,
-                c / f, c * 1000 / static_cast<double>(pixels), at(load, pixels));
+    std::printf("%6d %12.1f %12.1f %12.1f %12.2f %8.2f %10.3f %12.1f\n", size, c,
+                at(surface, pixels), at(dial, pixels), f, c / f,
+                c * 1000 / static_cast<double>(pixels), at(load, pixels));
   }
   std::printf("growth exponent k in time ~ (W x H)^k, 120..1920 px: compose %.2f, floor %.2f, "
               "LoadSkin %.2f\n",
@@ -170,6 +185,7 @@ int main(int argc, char** argv) {
   }
   Register("ComposeFace", ComposeOnFreshSurface);
   Register("SurfaceOnly", SurfaceOnly);
+  Register("DialOnly", DialOnly);
   Register("FloorMemsetAndCopy", FloorMemsetAndCopy);
   Register("LoadSkin", LoadSkinOfSize);
 
