@@ -36,7 +36,21 @@ int Surface::Height() const { return impl_->height; }
 
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
   if (!impl_->painter || image.picture().isNull()) return;
-  impl_->painter->drawImage(QRectF(x, y, width, height), image.picture());
+  QPainter& painter = *impl_->painter;
+  const QRectF target(x, y, width, height);
+  const QTransform world = painter.worldTransform();
+  const QRect area = world.mapRect(target).toAlignedRect() & impl_->image.rect();
+  // Over pixels that are all still transparent, source-over is a plain copy: the dial's case.
+  if (impl_->untouched) painter.setCompositionMode(QPainter::CompositionMode_Source);
+  for (int top = area.top(); top <= area.bottom(); top += BAND_ROWS) {
+    painter.resetTransform();  // the clip is given in surface pixels
+    painter.setClipRect(QRect(area.left(), top, area.width(), BAND_ROWS));
+    painter.setWorldTransform(world);
+    painter.drawImage(target, image.picture());
+  }
+  painter.setClipping(false);
+  if (impl_->untouched) painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  impl_->untouched = false;
 }
 
 // QTransform composes left to right: `a * b` applies a, then b, which is what appending means.

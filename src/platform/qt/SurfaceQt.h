@@ -9,6 +9,11 @@
 
 namespace platform {
 
+// Qt's raster engine hands every fill of 96 rows or more to its thread pool, which wakes several
+// threads on each tick for microseconds of work; drawing in bands of fewer rows keeps it on the
+// calling thread.
+constexpr int BAND_ROWS = 64;
+
 struct Surface::Impl {
   Impl(int width, int height);
   ~Impl();
@@ -20,6 +25,8 @@ struct Surface::Impl {
   int height = 0;
   QImage image;
   std::unique_ptr<QPainter> painter;
+  // True until the first draw: every pixel is still the cleared transparent black.
+  bool untouched = true;
 };
 
 }  // namespace platform
