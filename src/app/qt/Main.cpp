@@ -19,10 +19,15 @@ void PreferX11OnWayland() {
   }
 }
 
+// A tick sends the server only the few pixels the needles moved; with shared-memory images Qt
+// would wait for a reply from the server before every paint, waking the process twice more.
+void PreferPlainImageTransfer() { setenv("QT_XCB_NO_MITSHM", "1", 0); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   PreferX11OnWayland();
+  PreferPlainImageTransfer();
   QApplication::setApplicationName(QStringLiteral("skinclock"));
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
