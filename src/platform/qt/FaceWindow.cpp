@@ -38,9 +38,18 @@ namespace {
 // enough rectangles to flush quickly, tight enough that a moving needle sends little.
 constexpr int CHANGE_BAND_ROWS = 16;
 
+struct FaceChange {
+  QRegion region;
+  // False when no pixel turned from transparent to visible or back, so the mask still holds.
+  bool alphaChanged = false;
+};
+
 // Where `after` differs from `before`: the whole image when the sizes differ.
-QRegion ChangedRegion(const QImage& before, const QImage& after) {
-  if (before.size() != after.size() || before.format() != after.format()) return after.rect();
+FaceChange CompareFaces(const QImage& before, const QImage& after) {
+  if (before.size() != after.size() || before.format() != after.format()) {
+    return {after.rect(), true};
+  }
+  FaceChange change;
   const int width = after.width();
   std::vector<QRect> bands;
   for (int top = 0; top < after.height(); top += CHANGE_BAND_ROWS) {
@@ -55,23 +64,30 @@ QRegion ChangedRegion(const QImage& before, const QImage& after) {
       while (a[first] == b[first]) ++first;
       int last = width - 1;
       while (a[last] == b[last]) --last;
+      for (int x = first; x <= last && !change.alphaChanged; ++x) {
+        change.alphaChanged = ((a[x] >> 24) == 0) != ((b[x] >> 24) == 0);
+      }
       left = std::min(left, first);
       right = std::max(right, last);
     }
     if (right >= left) bands.emplace_back(left, top, right - left + 1, bottom - top);
   }
-  QRegion region;
-  region.setRects(bands.data(), static_cast<int>(bands.size()));
-  return region;
+  change.region.setRects(bands.data(), static_cast<int>(bands.size()));
+  return change;
 }
 
 }  // namespace
 
 void FaceWindow::ShowFace(QImage face) {
   // Only what changed goes to the server: a tick moves the needles and little else.
-  const QRegion changed = ChangedRegion(face_, face);
+  const FaceChange change = CompareFaces(face_, face);
   face_ = std::move(face);
   if (!CompositingActive()) {
+    // The needles move over the opaque dial: most ticks leave the mask as it was.
+    if (!change.alphaChanged && !shape_.isEmpty()) {
+      if (!change.region.isEmpty()) repaint(change.region);
+      return;
+    }
     QRegion shape = VisibleRegion(face_);
     // An empty mask would show the whole window; one pixel is the nearest to nothing.
     if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1);
@@ -83,7 +99,7 @@ void FaceWindow::ShowFace(QImage face) {
     shape_ = QRegion();
     clearMask();
   }
-  if (!changed.isEmpty()) repaint(changed);
+  if (!change.region.isEmpty()) repaint(change.region);
 }
 
 void FaceWindow::paintEvent(QPaintEvent* event) {
@@ -136,7 +152,9 @@ class CompositorWatch : public QObject, public QAbstractNativeEventFilter {
   }
 
   ~CompositorWatch() override {
-    if (notifyEvent_ >= 0) QCoreApplication::instance()->removeNativeEventFilter(this);
+    // Deleted as the application's child, when instance() is already gone with its filters.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (notifyEvent_ >= 0 && application != nullptr) application->removeNativeEventFilter(this);
   }
 
   bool Active() const { return active_; }
