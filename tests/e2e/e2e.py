@@ -376,18 +376,48 @@ def case_no_theme(args):
         clock.close()
 
 
+class OwnWine:
+    """A wine prefix and server of the measurement's own, up with its desktop before the clock
+    starts. clockmeter ends every process that its run starts: a desktop process started there
+    would take other tests' windows with it, and one starting during the run replaces the clock's
+    X window."""
+
+    def __init__(self, args):
+        self.prefix = (os.environ.get("WINEPREFIX") or args.wineprefix or "/tmp/skinclock-wine") + "-ticks"
+        self.env = dict(os.environ, WINEPREFIX=self.prefix)
+        if not (Path(self.prefix) / "system.reg").exists():
+            self.run(["wineboot", "-i"])
+            self.run(["wineserver", "-w"])
+        self.run(["sh", "-c", "wineserver -p; wine cmd /c exit"])
+        # Any window lookup brings up the desktop; the helper finds nothing and ends.
+        self.run(["wine", str(args.helper), "ClockWndCls", "0", "0", "0"])
+
+    def run(self, command):
+        subprocess.run(command, timeout=120, env=self.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        self.run(["wineserver", "-k"])
+
+
 def case_ticks(args):
     """Over 30 s the face redraws once a second, none skipped, measured from outside."""
     folder = Path(tempfile.mkdtemp(prefix="skinclock-ticks-"))
+    wine = None
     try:
         exe = folder / args.exe.name
         shutil.copy2(args.exe, exe)
         make_fixture.write(folder / "Theme")
         report = folder / "ticks.json"
-        command = ["wine", str(exe)] if exe.suffix == ".exe" else [str(exe)]
+        command = [str(exe)]
+        env = dict(os.environ)
+        if exe.suffix == ".exe":
+            command = ["wine", str(exe)]
+            wine = OwnWine(args)
+            env = wine.env
         subprocess.run([str(args.clockmeter), "--seconds", "30", "--warmup", "5",
                         "--display-base", str(args.display_base), "--json", str(report), "--",
-                        *command], check=True, timeout=150, cwd=folder,
+                        *command], check=True, timeout=150, cwd=folder, env=env,
                        stdin=subprocess.DEVNULL)
         figures = json.loads(report.read_text())
         check(figures.get("status") == "ok", "clockmeter status %r" % figures.get("status"))
@@ -399,6 +429,8 @@ def case_ticks(args):
         check(redraws["double_redraws"] == 0, "seconds drawn twice")
         check(abs(redraws["per_s"] - 1.0) < 0.05, "not one redraw a second")
     finally:
+        if wine:
+            wine.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 
