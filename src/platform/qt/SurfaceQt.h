@@ -12,7 +12,7 @@ namespace platform {
 // Qt's raster engine hands every fill of 96 rows or more to its thread pool, which wakes several
 // threads on each tick for microseconds of work; drawing in bands of fewer rows keeps it on the
 // calling thread.
-constexpr int BAND_ROWS = 64;
+constexpr int BAND_ROWS = 88;
 
 struct Surface::Impl {
   Impl(int width, int height);
