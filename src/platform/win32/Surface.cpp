@@ -63,7 +63,13 @@ int Surface::Width() const { return impl_->width; }
 int Surface::Height() const { return impl_->height; }
 
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
-  if (impl_->graphics) impl_->graphics->DrawImage(&image.picture(), x, y, width, height);
+  if (!impl_->graphics) return;
+  // Over pixels that are all still transparent, source-over is a plain copy: the dial's case.
+  const bool copy = impl_->untouched;
+  impl_->untouched = false;
+  if (copy) impl_->graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  impl_->graphics->DrawImage(&image.picture(), x, y, width, height);
+  if (copy) impl_->graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
 }
 
 void Surface::RotateWorld(float degrees) {

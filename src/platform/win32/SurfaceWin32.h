@@ -27,6 +27,8 @@ struct Surface::Impl {
   HGDIOBJ kept = nullptr;
   std::uint8_t* bits = nullptr;
   std::unique_ptr<Gdiplus::Graphics> graphics;
+  // True until the first draw: every pixel is still the zeroed transparent black.
+  bool untouched = true;
 };
 
 }  // namespace platform
