@@ -244,6 +244,8 @@ bool XmlDocument::InitEngine() {
   Check(document->put_resolveExternals(VARIANT_FALSE), document, DOM_DOCUMENT2_IID);
   Check(document->put_preserveWhiteSpace(VARIANT_FALSE), document, DOM_DOCUMENT2_IID);
   Check(document->put_validateOnParse(VARIANT_FALSE), document, DOM_DOCUMENT2_IID);
+  // The engine loads asynchronously by default, and Load's callers read the document at once.
+  Check(document->put_async(VARIANT_FALSE), document, DOM_DOCUMENT2_IID);
   return true;
 }
 

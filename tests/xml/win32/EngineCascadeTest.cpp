@@ -127,8 +127,12 @@ HRESULT WINAPI CreatePretendEngine(REFCLSID clsid, LPUNKNOWN outer, DWORD contex
   return hr;
 }
 
+// Each test runs in its own process, side by side with the others: the file name carries the
+// process id so that none of them writes over another's file.
 std::wstring WriteSettings(const char* name, const char* text) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      (std::to_string(GetCurrentProcessId()) + "-" + name);
   std::ofstream(path, std::ios::binary) << text;
   return path.wstring();
 }
@@ -173,7 +177,7 @@ TEST_P(EngineCascade, TakesTheFirstClassInOrderAndSetsItUp) {
   if (c.newParser) expected.push_back(L"NewParser=true");
   for (const wchar_t* call : {L"AllowXsltScript=false", L"AllowDocumentFunction=false",
                               L"resolveExternals=false", L"preserveWhiteSpace=false",
-                              L"validateOnParse=false", L"load"}) {
+                              L"validateOnParse=false", L"async=false", L"load"}) {
     expected.push_back(call);
   }
   EXPECT_EQ(fake_.calls, expected);
