@@ -29,7 +29,7 @@ def matching(env, exe):
 
 
 def threads(pid):
-    """{tid: (comm, switches, cpu_ns)} for every thread of pid."""
+    """{tid: (comm, (voluntary, involuntary), cpu_ns)} for every thread of pid."""
     out = {}
     try:
         tids = os.listdir(f"/proc/{pid}/task")
@@ -40,7 +40,8 @@ def threads(pid):
         try:
             comm = open(f"{base}/comm").read().strip()
             status = dict(line.split(":", 1) for line in open(f"{base}/status") if ":" in line)
-            switches = int(status["voluntary_ctxt_switches"]) + int(status["nonvoluntary_ctxt_switches"])
+            switches = (int(status["voluntary_ctxt_switches"]),
+                        int(status["nonvoluntary_ctxt_switches"]))
             cpu = int(open(f"{base}/schedstat").read().split()[0])
             out[int(tid)] = (comm, switches, cpu)
         except (OSError, KeyError, ValueError):
@@ -68,20 +69,23 @@ def main():
     last = snapshot(a.env, exe)
     span = time.monotonic() - began
     print(f"\n{a.title} by process and thread, {span:.0f} s of the measured run (from /proc):")
-    print("| process | thread | context switches/s | CPU ms |")
-    print("|---|---|---:|---:|")
+    print("| process | thread | context switches/s | of which involuntary | CPU ms |")
+    print("|---|---|---:|---:|---:|")
     rows = []
     for pid, after in last.items():
         before = first.get(pid, {})
         for tid, (comm, switches, cpu) in after.items():
-            _, s0, c0 = before.get(tid, (comm, 0, 0))
-            rows.append((pid, comm, threads_name(pid), (switches - s0) / span, (cpu - c0) / 1e6))
+            _, s0, c0 = before.get(tid, (comm, (0, 0), 0))
+            voluntary = (switches[0] - s0[0]) / span
+            involuntary = (switches[1] - s0[1]) / span
+            rows.append((pid, comm, threads_name(pid), voluntary + involuntary, involuntary,
+                         (cpu - c0) / 1e6))
     rows.sort(key=lambda r: -r[3])
-    for pid, comm, process, rate, cpu in rows:
+    for pid, comm, process, rate, involuntary, cpu in rows:
         if rate > 0 or cpu > 0:
-            print(f"| {process} [{pid}] | {comm} | {rate:.2f} | {cpu:.1f} |")
-    total = sum(r[3] for r in rows)
-    print(f"| all | | {total:.2f} | {sum(r[4] for r in rows):.1f} |")
+            print(f"| {process} [{pid}] | {comm} | {rate:.2f} | {involuntary:.2f} | {cpu:.1f} |")
+    print(f"| all | | {sum(r[3] for r in rows):.2f} | {sum(r[4] for r in rows):.2f} | "
+          f"{sum(r[5] for r in rows):.1f} |")
 
 
 def threads_name(pid):
