@@ -1,11 +1,6 @@
 #include "app/SkinCatalogue.h"
 
-std::wstring ThemeFolder(const std::wstring& modulePath) {
-  const std::size_t last = modulePath.rfind(platform::PATH_SEPARATOR);
-  const std::wstring programFolder =
-      last == std::wstring::npos ? std::wstring() : modulePath.substr(0, last + 1);
-  return programFolder + L"Theme" + platform::PATH_SEPARATOR;
-}
+#include "skin/SkinFolder.h"
 
 std::wstring SkinEntryText(const std::wstring& name) {
   std::wstring text = L"Use Skin [";
@@ -21,7 +16,7 @@ SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
   SkinCatalogue catalogue;
   std::int32_t identifier = SKIN_COMMAND_BASE;
   for (const platform::FolderEntry& entry : listing) {
-    if (!entry.isFolder || entry.name.empty() || entry.name[0] == L'.') continue;
+    if (!IsSkinFolder(entry)) continue;
     ++identifier;
     catalogue.entries.push_back({MenuEntryKind::SKIN, identifier, SkinEntryText(entry.name)});
     catalogue.commands.emplace(identifier, entry.name);
@@ -39,5 +34,3 @@ CommandOutcome DispatchCommand(const SkinCommandMap& commands, std::uint16_t ide
   load(found->second);
   return CommandOutcome::SKIN_CHOSEN;
 }
-
-int CentredPosition(int screen, int window) { return (screen - window) / 2; }

@@ -37,16 +37,11 @@ struct SkinCatalogue {
   bool loaded = false;
 };
 
-// The Theme folder beside the executable, ending in the separator; relative when the module path
-// holds no separator.
-std::wstring ThemeFolder(const std::wstring& modulePath);
-
 // "Use Skin [name]", with '&' doubled for display.
 std::wstring SkinEntryText(const std::wstring& name);
 
-// Every entry of the listing is examined, the first included. Folders whose names do not begin
-// with '.' are skins; load is called for each in turn until one succeeds, and later ones are only
-// listed.
+// Every entry of the listing is examined, the first included; those that IsSkinFolder accepts
+// are listed, and load is called for each in turn until one succeeds. Later ones are only listed.
 SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
                              const SkinLoader& load);
 
@@ -56,7 +51,3 @@ enum class CommandOutcome { SKIN_CHOSEN, EXIT };
 // goes on); any other identifier ends the program.
 CommandOutcome DispatchCommand(const SkinCommandMap& commands, std::uint16_t identifier,
                                const SkinLoader& load);
-
-// The coordinate that centres `window` pixels on `screen` pixels: signed, truncated toward zero,
-// so a window wider than the screen reaches off both edges alike.
-int CentredPosition(int screen, int window);

@@ -123,22 +123,4 @@ TEST(CommandDispatch, FoundKeyLoadsItsSkinAnyOtherIdentifierEnds) {
   }
 }
 
-TEST(Centring, SignedAndTruncatedTowardZero) {
-  const struct {
-    int screen, window, position;
-  } cases[] = {{800, 301, 249}, {800, 901, -50}, {800, 800, 0}, {800, 300, 250},
-               {800, 0, 400},   {768, 769, 0},   {768, 771, -1}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(CentredPosition(c.screen, c.window), c.position) << c.screen << " " << c.window;
-  }
-}
-
-TEST(ThemeFolder, IsBesideTheExecutable) {
-  const std::wstring sep(1, platform::PATH_SEPARATOR);
-  EXPECT_EQ(ThemeFolder(sep + L"opt" + sep + L"clock" + sep + L"skinclock"),
-            sep + L"opt" + sep + L"clock" + sep + L"Theme" + sep);
-  EXPECT_EQ(ThemeFolder(L"skinclock"), L"Theme" + sep);
-  EXPECT_EQ(ThemeFolder(L""), L"Theme" + sep);
-}
-
 }  // namespace
