@@ -1,15 +1,21 @@
 #include "app/qt/ClockShell.h"
 
+#include "app/Placement.h"
+
 #include "face/DrawClock.h"
 #include "platform/ClockWindow.h"
 #include "platform/Files.h"
 #include "skin/CurrentSkin.h"
 #include "skin/LoadSkin.h"
+#include "skin/SkinFolder.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
+
+#include <vector>
 
 namespace {
 
@@ -39,8 +45,8 @@ ClockShell::~ClockShell() {
 
 bool ClockShell::Start() {
   ShowTrayIcon();
-  const SkinCatalogue catalogue = BuildCatalogue(
-      platform::ListFolder(ThemeFolder(platform::ModulePath())), LoadNamedSkin);
+  const SkinCatalogue catalogue =
+      BuildCatalogue(platform::ListFolder(SkinsFolder()), LoadNamedSkin);
   BuildMenu(catalogue);
   commands_ = catalogue.commands;
   if (!catalogue.loaded) {
@@ -49,6 +55,7 @@ bool ClockShell::Start() {
     return false;
   }
   Centre();
+  WatchScreens();
   ticker_.Start();
   window_.show();
   window_.raise();
@@ -93,6 +100,39 @@ void ClockShell::Centre() {
   const int height = rect.bottom - rect.top;
   window_.move(area.left() + CentredPosition(area.width(), width),
                area.top() + CentredPosition(area.height(), height));
+}
+
+void ClockShell::WatchScreens() {
+  // Queued, so that a change that adds, removes and resizes screens in one go is judged once
+  // Qt's list of screens has settled.
+  const auto judge = [this] {
+    QTimer::singleShot(0, &window_, [this] { KeepOnSomeScreen(); });
+  };
+  const auto watch = [judge](QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, judge);
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+  QObject::connect(qGuiApp, &QGuiApplication::screenAdded, [watch, judge](QScreen* screen) {
+    watch(screen);
+    judge();
+  });
+  QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, judge);
+  QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, judge);
+}
+
+void ClockShell::KeepOnSomeScreen() {
+  std::vector<PixelRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->geometry();
+    screens.push_back({area.left(), area.top(), area.left() + area.width(),
+                       area.top() + area.height()});
+  }
+  const QRect frame = window_.frameGeometry();
+  if (LiesOffEveryScreen({frame.left(), frame.top(), frame.left() + frame.width(),
+                          frame.top() + frame.height()},
+                         screens)) {
+    Centre();
+  }
 }
 
 void ClockShell::HandleCommand(std::int32_t identifier) {

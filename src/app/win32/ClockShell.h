@@ -2,6 +2,7 @@
 // The Windows shell: the entry sequence, the window procedure, the notification icon and the
 // context menu. WinMain.cpp only calls RunClock, so tests can link everything here.
 
+#include "app/Placement.h"
 #include "app/SkinCatalogue.h"
 
 #include <windows.h>
@@ -36,6 +37,13 @@ void AddTrayIcon(HWND window);
 // Sets CLOCK_TIMER_ID to fire just after the next whole second of the wall clock. Called at every
 // tick, so the wait is always measured afresh and a second is never skipped or shown twice.
 void ArmClockTimer(HWND window);
+
+// Centres the window on the primary screen, keeping its size: at start, and after a display change
+// that leaves it on no monitor.
+void CentreClockWindow(HWND window);
+
+// True when a display change has left the window wholly off every monitor.
+bool OffEveryMonitor(HWND window);
 
 // The whole run from the entry point: 0 after a normal end, -1 when no skin loads.
 int RunClock(HINSTANCE instance);

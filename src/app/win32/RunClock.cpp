@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "platform/win32/ClockWindowWin32.h"
 #include "skin/LoadSkin.h"
+#include "skin/SkinFolder.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ void RegisterClockClass() {
 // Lists every skin folder in the menu and the command table; true when one of them loaded.
 bool BuildMenu() {
   const SkinLoader load = [](const std::wstring& name) { return LoadSkin(name); };
-  SkinCatalogue catalogue =
-      BuildCatalogue(platform::ListFolder(ThemeFolder(platform::ModulePath())), load);
+  SkinCatalogue catalogue = BuildCatalogue(platform::ListFolder(SkinsFolder()), load);
   for (const MenuEntry& entry : catalogue.entries) {
     const UINT flags = entry.kind == MenuEntryKind::BREAK ? MF_MENUBARBREAK : MF_STRING;
     AppendMenuW(ClockMenu, flags, static_cast<UINT_PTR>(entry.identifier),
@@ -38,15 +38,6 @@ bool BuildMenu() {
   }
   SkinCommandTable = std::move(catalogue.commands);
   return catalogue.loaded;
-}
-
-void CentreClockWindow() {
-  RECT rect{};
-  GetWindowRect(platform::ClockWindow, &rect);
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  MoveWindow(platform::ClockWindow, CentredPosition(GetSystemMetrics(SM_CXSCREEN), width),
-             CentredPosition(GetSystemMetrics(SM_CYSCREEN), height), width, height, FALSE);
 }
 
 // Nothing taken at start is left behind when no skin loads: the icon, the menu, the window, the
@@ -63,6 +54,15 @@ int FailStart() {
 
 }  // namespace
 
+void CentreClockWindow(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  MoveWindow(window, CentredPosition(GetSystemMetrics(SM_CXSCREEN), width),
+             CentredPosition(GetSystemMetrics(SM_CYSCREEN), height), width, height, FALSE);
+}
+
 int RunClock(HINSTANCE instance) {
   SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
   CoInitialize(nullptr);
@@ -75,7 +75,7 @@ int RunClock(HINSTANCE instance) {
   ClockMenu = CreatePopupMenu();
   if (!BuildMenu()) return FailStart();
 
-  CentreClockWindow();
+  CentreClockWindow(platform::ClockWindow);
   ArmClockTimer(platform::ClockWindow);
   ShowWindow(platform::ClockWindow, SW_SHOWNORMAL);
   UpdateWindow(platform::ClockWindow);

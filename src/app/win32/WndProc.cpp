@@ -6,6 +6,7 @@
 #include "skin/LoadSkin.h"
 
 #include <cwchar>
+#include <vector>
 
 HINSTANCE AppInstance = nullptr;
 HMENU ClockMenu = nullptr;
@@ -59,7 +60,21 @@ void RedrawNow(HWND window) {
   ArmClockTimer(window);
 }
 
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM screens) {
+  reinterpret_cast<std::vector<PixelRect>*>(screens)->push_back(
+      {area->left, area->top, area->right, area->bottom});
+  return TRUE;
+}
+
 }  // namespace
+
+bool OffEveryMonitor(HWND window) {
+  RECT rect{};
+  if (!GetWindowRect(window, &rect)) return false;
+  std::vector<PixelRect> screens;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
+  return LiesOffEveryScreen({rect.left, rect.top, rect.right, rect.bottom}, screens);
+}
 
 void AddTrayIcon(HWND window) {
   TrayIconData = {};
@@ -112,6 +127,10 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_TIMECHANGE:
       RedrawNow(window);
+      return 0;
+    case WM_DISPLAYCHANGE:
+      // A monitor unplugged or a smaller resolution: a clock left wholly out of sight comes back.
+      if (OffEveryMonitor(window)) CentreClockWindow(window);
       return 0;
     case WM_POWERBROADCAST:
       if (wParam == PBT_APMRESUMEAUTOMATIC) RedrawNow(window);

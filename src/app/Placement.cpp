@@ -1,0 +1,14 @@
+#include "app/Placement.h"
+
+int CentredPosition(int screen, int window) { return (screen - window) / 2; }
+
+bool LiesOffEveryScreen(const PixelRect& window, const std::vector<PixelRect>& screens) {
+  if (screens.empty()) return false;
+  for (const PixelRect& screen : screens) {
+    if (window.left < screen.right && screen.left < window.right && window.top < screen.bottom &&
+        screen.top < window.bottom) {
+      return false;
+    }
+  }
+  return true;
+}
