@@ -5,6 +5,7 @@
 #include "skin/CurrentSkin.h"
 #include "skin/LoadSkin.h"
 
+#include <ctime>
 #include <cwchar>
 #include <vector>
 
@@ -126,6 +127,8 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       }
       return 0;
     case WM_TIMECHANGE:
+      // The C library reads the time zone once; a change of zone comes as this message too.
+      _tzset();
       RedrawNow(window);
       return 0;
     case WM_DISPLAYCHANGE:

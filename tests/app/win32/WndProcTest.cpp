@@ -2,8 +2,12 @@
 
 #include "app/win32/ClockShell.h"
 
+#include "face/TimeSample.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -43,6 +47,26 @@ class ClockWindowProc : public ::testing::Test {
   }
   static void DrainQuit() { TakeQuit(); }
 
+  // True when the clock's own timer fires within a few seconds.
+  bool ClockTimerFires() const {
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (GetTickCount() - start < 3000) {
+      if (PeekMessageW(&message, window_, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        if (message.wParam == CLOCK_TIMER_ID) return true;
+      } else {
+        Sleep(10);
+      }
+    }
+    return false;
+  }
+
+  POINT TopLeft() const {
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    return {rect.left, rect.top};
+  }
+
   HWND window_ = nullptr;
 };
 
@@ -77,18 +101,76 @@ TEST_F(ClockWindowProc, EscapeReleasedEndsOtherKeysDoNot) {
 TEST_F(ClockWindowProc, EveryTickReArmsTheClockTimerForTheNextSecond) {
   // A foreign timer id is handled like the clock's, and the clock's own timer comes back.
   EXPECT_EQ(SendMessageW(window_, WM_TIMER, 7, 0), 0);
-  const DWORD start = GetTickCount();
-  bool ticked = false;
-  MSG message;
-  while (!ticked && GetTickCount() - start < 3000) {
-    if (PeekMessageW(&message, window_, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-      ticked = message.wParam == CLOCK_TIMER_ID;
-    } else {
-      Sleep(10);
-    }
-  }
-  EXPECT_TRUE(ticked);
+  EXPECT_TRUE(ClockTimerFires());
   KillTimer(window_, CLOCK_TIMER_ID);
+}
+
+TEST_F(ClockWindowProc, TimeChangesAndResumeRedrawAndArmTheTimerAfresh) {
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+  } cases[] = {{"time change", WM_TIMECHANGE, 0},
+               {"resume", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC}};
+  for (const auto& c : cases) {
+    // No timer is pending, as when a tick was lost to sleep or the clock jumped past it.
+    KillTimer(window_, CLOCK_TIMER_ID);
+    SendMessageW(window_, c.message, c.wParam, 0);
+    EXPECT_TRUE(ClockTimerFires()) << c.what;
+  }
+  KillTimer(window_, CLOCK_TIMER_ID);
+}
+
+TEST_F(ClockWindowProc, ATimeChangeTakesUpANewTimeZone) {
+  const char* saved = std::getenv("TZ");
+  const std::string before = saved != nullptr ? saved : "";
+  // The local hour, checked against the UTC hour the zone implies.
+  const auto hourIn = [this](const char* zone, int hoursWest) {
+    _putenv_s("TZ", zone);
+    SendMessageW(window_, WM_TIMECHANGE, 0, 0);
+    const std::time_t now = std::time(nullptr);
+    const TimeSample sample = SampleTime();
+    const int expected = ((std::gmtime(&now)->tm_hour - hoursWest) % 24 + 24) % 24;
+    EXPECT_EQ(sample.Hour(), expected) << zone;
+  };
+  hourIn("AAA3", 3);
+  hourIn("BBB-5", -5);
+  hourIn("UTC0", 0);
+  _putenv_s("TZ", before.c_str());
+  SendMessageW(window_, WM_TIMECHANGE, 0, 0);
+  KillTimer(window_, CLOCK_TIMER_ID);
+}
+
+TEST_F(ClockWindowProc, ADisplayChangeBringsBackOnlyAClockOffEveryMonitor) {
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  RECT rect{};
+  GetWindowRect(window_, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const POINT centred{(screenWidth - width) / 2, (screenHeight - height) / 2};
+  const struct {
+    const char* what;
+    POINT at;
+    POINT after;
+  } cases[] = {
+      {"far off to the lower right", {5000, 5000}, centred},
+      {"just past the left edge", {-width, 10}, centred},
+      {"just below the bottom", {10, screenHeight}, centred},
+      {"a column of pixels still on the right edge", {screenWidth - 1, 10},
+       {screenWidth - 1, 10}},
+      {"partly above the top", {30, 1 - height}, {30, 1 - height}},
+  };
+  for (const auto& c : cases) {
+    SetWindowPos(window_, nullptr, c.at.x, c.at.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_EQ(TopLeft().x, c.at.x) << c.what;
+    EXPECT_EQ(SendMessageW(window_, WM_DISPLAYCHANGE, 32, MAKELPARAM(screenWidth, screenHeight)),
+              0);
+    const POINT now = TopLeft();
+    EXPECT_EQ(now.x, c.after.x) << c.what;
+    EXPECT_EQ(now.y, c.after.y) << c.what;
+  }
 }
 
 TEST_F(ClockWindowProc, TrayRecordIsFilledAtCreation) {
