@@ -10,7 +10,9 @@ kills whatever it started."""
 
 import argparse
 import json
+import math
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -20,6 +22,7 @@ import time
 from pathlib import Path
 
 from Xlib import X, display as xdisplay
+from Xlib.ext import damage
 from Xlib.protocol import event
 
 HERE = Path(__file__).resolve().parent
@@ -61,7 +64,7 @@ def xdotool(*args):
 class Clock:
     """One run of the program in a folder of its own."""
 
-    def __init__(self, exe, helper, theme=True):
+    def __init__(self, exe, helper, theme=True, env=None):
         self.windows = exe.suffix == ".exe"
         self.folder = Path(tempfile.mkdtemp(prefix="skinclock-e2e-"))
         self.exe = self.folder / exe.name
@@ -75,7 +78,8 @@ class Clock:
         command = ["wine", str(self.exe)] if self.windows else [str(self.exe)]
         self.process = subprocess.Popen(command, cwd=self.folder,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True)
+                                        stderr=subprocess.DEVNULL, start_new_session=True,
+                                        env=env)
         self.display = xdisplay.Display()
         self.window = None
 
@@ -129,6 +133,13 @@ class Clock:
         data = root.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
         return (data[2], data[1], data[0])
 
+    def image(self):
+        """The window's pixels as the screen shows them: rows of (r, g, b)."""
+        x, y, w, h = self.geometry()
+        data = self.display.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
+        return [[(data[(row * w + col) * 4 + 2], data[(row * w + col) * 4 + 1],
+                  data[(row * w + col) * 4]) for col in range(w)] for row in range(h)]
+
     def wait_exit(self, timeout=15):
         try:
             code = self.process.wait(timeout=timeout)
@@ -153,6 +164,67 @@ def dial_shows(clock, skin):
     points = [(x + w // 2 + dx, y + h // 2 + dy) for dx, dy in ((r, 0), (-r, 0), (0, r), (0, -r))]
     want = SKIN_COLOURS[skin]
     return all(max(abs(a - b) for a, b in zip(clock.pixel(px, py), want)) <= 8 for px, py in points)
+
+
+def second_needle(clock, skin="B Small"):
+    """The second that the second needle points at, read on a ring that only that needle reaches
+    (the minute needle ends at 0.35 of the dial, the second needle at 0.4); None when no needle
+    pixel lies on it."""
+    pixels = clock.image()
+    size = SKIN_SIZES[skin]
+    radius = size * 0.375 - 4
+    sx = sy = 0.0
+    for step in range(720):
+        angle = math.radians(step / 2)  # clockwise from twelve o'clock
+        px = int(size / 2 + radius * math.sin(angle))
+        py = int(size / 2 - radius * math.cos(angle))
+        if min(pixels[py][px]) > 200:
+            sx += math.sin(angle)
+            sy += math.cos(angle)
+    if sx == sy == 0.0:
+        return None
+    return round(math.degrees(math.atan2(sx, sy)) / 6) % 60
+
+
+def seconds_apart(a, b):
+    return min((a - b) % 60, (b - a) % 60)
+
+
+class Redraws:
+    """The clock window's redraws, told from outside by the server's damage reports; reports
+    less than 20 ms apart belong to one redraw."""
+
+    def __init__(self, window):
+        self.display = xdisplay.Display()
+        self.display.damage_query_version()
+        self.notify = self.display.query_extension("DAMAGE").first_event + damage.DamageNotifyCode
+        self.display.create_resource_object("window", window).damage_create(
+            damage.DamageReportRawRectangles)
+        self.display.flush()
+        self.times = []
+        self.last = 0.0
+
+    def pump(self, seconds):
+        end = time.time() + seconds
+        while time.time() < end:
+            while self.display.pending_events():
+                if self.display.next_event().type == self.notify:
+                    now = time.time()
+                    if now - self.last > 0.02:
+                        self.times.append(now)
+                    self.last = now
+            select.select([self.display.fileno()], [], [], max(0.0, min(0.05, end - time.time())))
+
+    def next_after(self, count, timeout=2.0):
+        """Waits for redraw number `count` (0-based) and returns its time."""
+        end = time.time() + timeout
+        while len(self.times) <= count and time.time() < end:
+            self.pump(0.02)
+        check(len(self.times) > count, "no redraw came")
+        return self.times[count]
+
+    def close(self):
+        self.display.close()
 
 
 def screen_size(clock):
@@ -376,6 +448,169 @@ def case_no_theme(args):
         clock.close()
 
 
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def case_time_jump_linux(args):
+    """The wall clock set forward and back while the clock runs, as by hand or by a time
+    service: the first redraw after each jump shows the new time, and the ticks that follow fall
+    just after the new clock's whole seconds, once a second. Jumps of part of a second show
+    whether the ticks follow the wall clock or merely count intervals. Only the clock's process
+    sees the faked time; its monotonic clock, which drives the timers, runs on untouched, as it
+    does when the real clock is set."""
+    folder = Path(tempfile.mkdtemp(prefix="skinclock-time-"))
+    offset_file = folder / "offset"
+    offset_file.write_text("+0\n")
+    env = dict(os.environ, LD_PRELOAD=FAKETIME, FAKETIME_TIMESTAMP_FILE=str(offset_file),
+               FAKETIME_NO_CACHE="1", FAKETIME_DONT_FAKE_MONOTONIC="1",
+               ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+    clock = Clock(args.exe, None, env=env)
+    redraws = None
+    try:
+        expect_first_good_skin_centred(clock)
+        redraws = Redraws(clock.window)
+        redraws.pump(1.2)
+        offset = 0.0
+        # Forward 25.5 s, back an hour and 17.25 s, then to the true time again.
+        for jump_to in (0.0, 25.5, -3617.25, 0.0):
+            # Half way between two ticks of the clock as it now runs.
+            redraws.pump((1.5 - (time.time() + offset) % 1.0) % 1.0)
+            staged = folder / "offset.new"
+            staged.write_text("%+.2f\n" % jump_to)
+            os.replace(staged, offset_file)
+            offset = jump_to
+            first = len(redraws.times)
+            redraws.next_after(first)
+            redraws.pump(0.15)
+            shown = second_needle(clock)
+            expected = int(time.time() + offset) % 60
+            check(shown is not None and seconds_apart(shown, expected) <= 1,
+                  "after a jump to %+.2f s the needle shows second %r, not %d" %
+                  (offset, shown, expected))
+            redraws.pump(2.2)
+            after = redraws.times[first + 1:]
+            phases = ["%.3f" % ((t + offset) % 1.0) for t in after]
+            print("offset %+.2f: ticks at %s past the second" % (offset, ", ".join(phases)))
+            check(len(after) >= 2, "too few ticks after the jump: %d" % len(after))
+            check(all((t + offset) % 1.0 < 0.2 for t in after),
+                  "ticks not just after the whole seconds: %s" % phases)
+            check(all(0.8 < b - a < 1.2 for a, b in zip(after, after[1:])),
+                  "not one tick a second after the jump")
+        check(clock.process.poll() is None, "the clock ended")
+    finally:
+        if redraws:
+            redraws.close()
+        clock.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def case_tray_restart_linux(args):
+    """The notification area goes away and a new one starts: the icon docks into the new one,
+    and its menu works there."""
+    tray = TrayHost()
+    clock = Clock(args.exe, None)
+    try:
+        expect_first_good_skin_centred(clock)
+        tray.docked()
+        tray.close()
+        time.sleep(0.5)
+        check(clock.process.poll() is None, "the clock ended with its tray host")
+        tray = TrayHost()
+        icon = tray.docked()
+
+        def open_menu():
+            xdotool("mousemove", icon[0], icon[1])
+            xdotool("click", "3")
+
+        menu_choose(open_menu, SKIN_COUNT + 1)  # Exit
+        check(clock.wait_exit() == 0, "Exit from the new icon did not end with 0")
+    finally:
+        clock.close()
+        tray.close()
+
+
+class NestedDisplay:
+    """An X server inside the test display whose screen can be resized like a real one's (the
+    virtual framebuffer offers one size only). Sets DISPLAY to it until closed."""
+
+    def __init__(self, width, height):
+        self.outer = os.environ["DISPLAY"]
+        for number in range(170, 200):
+            if not (Path("/tmp/.X11-unix/X%d" % number).exists() or
+                    Path("/tmp/.X%d-lock" % number).exists()):
+                break
+        else:
+            raise Failure("no free display")
+        self.name = ":%d" % number
+        self.process = subprocess.Popen(["Xephyr", self.name, "-screen", "%dx%d" % (width, height),
+                                         "-nolisten", "tcp", "-noreset"],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        wait_for("the nested display", lambda: Path("/tmp/.X11-unix/X%d" % number).exists())
+        os.environ["DISPLAY"] = self.name
+
+    def resize(self, width, height):
+        subprocess.run(["xrandr", "-s", "%dx%d" % (width, height)], check=True, timeout=20,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        os.environ["DISPLAY"] = self.outer
+        self.process.kill()
+        self.process.wait(timeout=10)
+
+
+def case_display_change(args):
+    """The screen made smaller under the clock, as when a monitor goes or the resolution drops:
+    a clock left wholly out of sight comes back centred on the screen; one still partly in sight
+    stays where it was put."""
+    nested = NestedDisplay(1600, 1200) if not args.helper else None
+    clock = Clock(args.exe, args.helper)
+    try:
+        expect_first_good_skin_centred(clock)
+        _, _, w, h = clock.geometry()
+
+        def move(x, y):
+            if clock.windows:
+                clock.post(-2, x, y)
+            else:
+                xdotool("windowmove", clock.window, x, y)
+            wait_for("the move", lambda: clock.geometry()[:2] == (x, y), 5)
+
+        def display_change(width, height):
+            if nested:
+                nested.resize(width, height)
+            else:  # what the system sends when the monitors change
+                WM_DISPLAYCHANGE = 0x007E
+                clock.post(WM_DISPLAYCHANGE, 32, (height << 16) | width)
+
+        sw, sh = screen_size(clock)
+        small = (1024, 768) if nested else (sw, sh)
+        # Partly in sight after the change: left alone.
+        partly = (small[0] - 40, small[1] - 40)
+        move(*partly)
+        display_change(*small)
+        time.sleep(1.5)
+        check(clock.geometry()[:2] == partly, "a clock still in sight was moved: %r" %
+              (clock.geometry(),))
+        if nested:
+            nested.resize(1600, 1200)
+            time.sleep(0.5)
+        # Wholly out of sight after the change: centred again on the screen.
+        if nested:
+            move(small[0] + 100, 100)  # on the screen until it shrinks
+        else:
+            move(sw + 500, sh + 500)
+        display_change(*small)
+        centred = ((small[0] - w) // 2, (small[1] - h) // 2)
+        wait_for("the clock centred again", lambda: clock.geometry()[:2] == centred, 5)
+        wait_for("the face drawn there", lambda: dial_shows(clock, "B Small"), 5)
+        check(clock.process.poll() is None, "the clock ended")
+    finally:
+        clock.close()
+        if nested:
+            nested.close()
+
+
 class OwnWine:
     """A wine prefix and server of the measurement's own, up with its desktop before the clock
     starts. clockmeter ends every process that its run starts: a desktop process started there
@@ -443,6 +678,9 @@ CASES = {
     "drag": case_drag,
     "no_theme": case_no_theme,
     "ticks": case_ticks,
+    "time_jump_linux": case_time_jump_linux,
+    "tray_restart_linux": case_tray_restart_linux,
+    "display_change": case_display_change,
 }
 
 
