@@ -90,20 +90,3 @@ std::int32_t ReadCenter(XmlDocument& document, const wchar_t* expression) {
   XmlNode node = document.SelectNode(expression);
   return node.ReadInt();
 }
-
-std::wstring DescribeRefusal(const SkinCheck& check) {
-  switch (check.refusal) {
-    case SkinRefusal::NONE:
-      return {};
-    case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
-      return L"the settings file " + check.path + L" does not open for reading";
-    case SkinRefusal::SETTINGS_NOT_XML:
-      return L"the settings file " + check.path + L" does not load as an XML document";
-    default:
-      break;
-  }
-  const int number = static_cast<int>(check.refusal);
-  if (number % 2 == 1) return L"no element matches " + check.expression;
-  return L"the file \"" + check.fileName + L"\" named by " + check.expression + L" (" +
-         check.path + L") does not open for reading";
-}

@@ -66,6 +66,3 @@ SkinCheck CheckSkinFolder(const std::wstring& folderPath);
 
 // The integer value at the expression; 0 when it is missing, empty or not a number.
 std::int32_t ReadCenter(XmlDocument& document, const wchar_t* expression);
-
-// A short English sentence saying why a skin was refused ("" for NONE).
-std::wstring DescribeRefusal(const SkinCheck& check);

@@ -313,13 +313,13 @@ TEST_F(SkinLoading, ToolCheckReportsCentresAndReasons) {
   EXPECT_TRUE(good.Passed());
   EXPECT_EQ(good.centers, (std::array<std::int32_t, 8>{20, 15, 2, 8, 1, 10, 1, 12}));
   EXPECT_EQ(good.fileNames[3], L"second.png");
-  EXPECT_EQ(DescribeRefusal(good), L"");
 
   const SkinCheck bad =
       CheckSkinFolder(SkinFolderPath(SkinWithSettings(MINUTE_FILE_MISSING.c_str())));
   EXPECT_EQ(bad.refusal, SkinRefusal::MINUTE_FILE_DOES_NOT_OPEN);
-  EXPECT_NE(DescribeRefusal(bad).find(L"nominute.png"), std::wstring::npos);
-  EXPECT_NE(DescribeRefusal(bad).find(L"/skin/minuteNeedle/filename"), std::wstring::npos);
+  EXPECT_EQ(bad.fileName, L"nominute.png");
+  EXPECT_EQ(bad.expression, L"/skin/minuteNeedle/filename");
+  EXPECT_EQ(bad.path, bad.folderPath + L"nominute.png");
 }
 
 TEST(SkinFolderRules, PathsFollowTheProgramFolder) {
