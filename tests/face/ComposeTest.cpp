@@ -45,6 +45,18 @@ SkinRecord Skin() {
   return skin;
 }
 
+// The same with a green minute and a blue second needle of the hour needle's shape.
+SkinRecord SkinWithThreeNeedles() {
+  SkinRecord skin = Skin();
+  skin.minuteImage = Solid(4, 80, GREEN);
+  skin.minuteCenterX = 2;
+  skin.minuteCenterY = 70;
+  skin.secondImage = Solid(4, 80, BLUE);
+  skin.secondCenterX = 2;
+  skin.secondCenterY = 70;
+  return skin;
+}
+
 TEST(Compose, HourNeedlePointsAtThreeAtThreeOClock) {
   const SkinRecord skin = Skin();
   platform::Surface surface(200, 200);
@@ -102,13 +114,7 @@ TEST(Compose, UncoveredPixelsAreFullyTransparent) {
 }
 
 TEST(Compose, LaterNeedlesLieOverEarlierOnes) {
-  SkinRecord skin = Skin();
-  skin.minuteImage = Solid(4, 80, GREEN);
-  skin.minuteCenterX = 2;
-  skin.minuteCenterY = 70;
-  skin.secondImage = Solid(4, 80, BLUE);
-  skin.secondCenterX = 2;
-  skin.secondCenterY = 70;
+  SkinRecord skin = SkinWithThreeNeedles();
   platform::Surface all(200, 200);
   ComposeFace(skin, 0, 0, 0, all);
   EXPECT_TRUE(Near(all.PixelAt(100, 60), BLUE));
@@ -125,13 +131,7 @@ TEST(Compose, LaterNeedlesLieOverEarlierOnes) {
 }
 
 TEST(Compose, EachNeedleFollowsItsOwnAngle) {
-  SkinRecord skin = Skin();
-  skin.minuteImage = Solid(4, 80, GREEN);
-  skin.minuteCenterX = 2;
-  skin.minuteCenterY = 70;
-  skin.secondImage = Solid(4, 80, BLUE);
-  skin.secondCenterX = 2;
-  skin.secondCenterY = 70;
+  SkinRecord skin = SkinWithThreeNeedles();
   platform::Surface surface(200, 200);
   // 03:30:45: hour at 105 degrees, minute at 184.5, second at 270 (nine).
   ComposeFace(skin, 3, 30, 45, surface);
