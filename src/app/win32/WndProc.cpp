@@ -55,7 +55,8 @@ void HandleCommand(WPARAM wParam) {
   }
 }
 
-// A stale face must not wait for the next tick after the clock jumps or the machine wakes.
+// Each tick, and at once when the clock jumps or the machine wakes: the wait for the next tick
+// is always measured afresh from the wall clock.
 void RedrawNow(HWND window) {
   DrawClock();
   ArmClockTimer(window);
@@ -115,8 +116,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       HandleCommand(wParam);
       return 0;
     case WM_TIMER:
-      DrawClock();
-      ArmClockTimer(window);
+      RedrawNow(window);
       return 0;
     case WM_LBUTTONDOWN:
       SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 2);
