@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Seed corpora for the fuzz targets, made at run time from the test fixtures and the shared
-corpora (nothing here is committed): seeds.py OUT_DIR makes OUT_DIR/{settings,image,skin}."""
+"""Seed corpora for the fuzz targets, made at run time from the test fixtures and tests/corpora
+(nothing here is committed): seeds.py OUT_DIR makes OUT_DIR/{settings,image,skin}."""
 import pathlib
 import struct
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 DATA = ROOT / "tests" / "data"
-CORPORA = ROOT.parent / "shared" / "corpora"
+CORPORA = ROOT / "tests" / "corpora"
 IMAGE_LIMIT = 64 * 1024
 SETTINGS_LIMIT = 64 * 1024
 IMAGE_SUFFIXES = {".png", ".bmp", ".gif", ".jpg", ".jpeg", ".ico"}

@@ -1,4 +1,4 @@
-// Every image of the shared corpora through LoadImageFile: each ends as an image with or without a
+// Every image of the test corpora through LoadImageFile: each ends as an image with or without a
 // picture, none faults, hangs or balloons the process. With SKINCLOCK_CORPUS_REPORT set, one line
 // per file (verdict, size, milliseconds) goes to that file for comparing the two stacks.
 

@@ -1,4 +1,4 @@
-// Every XML file of the shared corpora through Load and the twelve lookups of a skin: each ends
+// Every XML file of the test corpora through Load and the twelve lookups of a skin: each ends
 // in a verdict, promptly, on both engines. The verdicts go to the output for comparison.
 
 #include "xml/XmlDocument.h"
