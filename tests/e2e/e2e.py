@@ -635,8 +635,22 @@ class OwnWine:
         self.run(["wineserver", "-k"])
 
 
+class Skipped(Exception):
+    pass
+
+
+def find_clockmeter(args):
+    named = args.clockmeter or os.environ.get("SKINCLOCK_CLOCKMETER")
+    found = shutil.which(str(named)) if named else shutil.which("clockmeter")
+    if not found:
+        raise Skipped("clockmeter not found (%s): set SKINCLOCK_CLOCKMETER to it or put it on PATH"
+                      % (named or "not on PATH"))
+    return found
+
+
 def case_ticks(args):
     """Over 30 s the face redraws once a second, none skipped, measured from outside."""
+    clockmeter = find_clockmeter(args)
     folder = Path(tempfile.mkdtemp(prefix="skinclock-ticks-"))
     wine = None
     try:
@@ -650,7 +664,7 @@ def case_ticks(args):
             command = ["wine", str(exe)]
             wine = OwnWine(args)
             env = wine.env
-        subprocess.run([str(args.clockmeter), "--seconds", "30", "--warmup", "5",
+        subprocess.run([clockmeter, "--seconds", "30", "--warmup", "5",
                         "--display-base", str(args.display_base), "--json", str(report), "--",
                         *command], check=True, timeout=150, cwd=folder, env=env,
                        stdin=subprocess.DEVNULL)
@@ -702,6 +716,9 @@ def main():
     except Failure as failure:
         print("FAILED: %s" % failure, file=sys.stderr)
         return 1
+    except Skipped as reason:
+        print("SKIPPED: %s" % reason)
+        return 77  # the test's SKIP_RETURN_CODE
     print("ok")
     return 0
 
