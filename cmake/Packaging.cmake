@@ -77,13 +77,15 @@ else()
                  @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/resources/skinclock.metainfo.xml.in
                  ${packaging_dir}/${SKINCLOCK_APPSTREAM_ID}.metainfo.xml @ONLY)
+  foreach(page IN ITEMS skinclock.1 skinclock-skin.1)
+    configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.in ${packaging_dir}/${page} @ONLY)
+  endforeach()
 
   # Debian wants the changelog and the manual pages compressed, and the same bytes from every
   # build (no name or time in the gzip header).
   find_program(SKINCLOCK_GZIP gzip REQUIRED)
   set(compressed)
-  foreach(source IN ITEMS ${changelog} ${PROJECT_SOURCE_DIR}/docs/man/skinclock.1
-                          ${PROJECT_SOURCE_DIR}/docs/man/skinclock-skin.1)
+  foreach(source IN ITEMS ${changelog} ${packaging_dir}/skinclock.1 ${packaging_dir}/skinclock-skin.1)
     get_filename_component(name ${source} NAME)
     add_custom_command(OUTPUT ${packaging_dir}/${name}.gz
       COMMAND ${SKINCLOCK_GZIP} -9nc ${source} > ${packaging_dir}/${name}.gz
