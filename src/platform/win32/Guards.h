@@ -2,9 +2,13 @@
 // Scoped owners of Windows resources: each gives back what it holds when it goes out of scope,
 // exactly once and on every path. Copying is deleted; moving hands the resource on.
 
+#include "platform/win32/LiveObjects.h"
+
 #include <windows.h>
 #include <unknwn.h>
+#include <gdiplus.h>
 
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -66,13 +70,76 @@ struct MenuTraits {
   static void Close(Handle handle) { DestroyMenu(handle); }
 };
 
+// The GDI objects of a face are counted in live:: as they are made and given back.
+struct MemoryDcTraits {
+  using Handle = HDC;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle handle) {
+    if (DeleteDC(handle)) --live::memoryDcs;
+  }
+};
+struct BitmapTraits {
+  using Handle = HBITMAP;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle handle) {
+    if (DeleteObject(handle)) --live::bitmaps;
+  }
+};
+
 // CreateFileW's result; FindFirstFileW's search; a GlobalAlloc block; a LocalAlloc block (as
-// FormatMessageW allocates); a menu.
+// FormatMessageW allocates); a menu; CreateCompatibleDC's context; a bitmap. Whoever makes one of
+// the last two counts it (++live::memoryDcs, ++live::bitmaps).
 using FileHandle = UniqueHandle<FileTraits>;
 using SearchHandle = UniqueHandle<SearchTraits>;
 using GlobalBlock = UniqueHandle<GlobalTraits>;
 using LocalBlock = UniqueHandle<LocalTraits>;
 using MenuHandle = UniqueHandle<MenuTraits>;
+using MemoryDc = UniqueHandle<MemoryDcTraits>;
+using Bitmap = UniqueHandle<BitmapTraits>;
+
+// A window's device context, from GetDC to ReleaseDC.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {
+    if (dc_ != nullptr) ++live::windowDcs;
+  }
+  ~WindowDc() {
+    if (dc_ != nullptr && ReleaseDC(window_, dc_)) --live::windowDcs;
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// An object selected into a device context, the one it replaced selected back at the end.
+class Selection {
+ public:
+  Selection() = default;
+  Selection(HDC dc, HGDIOBJ object) : dc_(dc), kept_(SelectObject(dc, object)) {}
+  ~Selection() {
+    if (dc_ != nullptr) SelectObject(dc_, kept_);
+  }
+  Selection(const Selection&) = delete;
+  Selection& operator=(const Selection&) = delete;
+
+ private:
+  HDC dc_ = nullptr;
+  HGDIOBJ kept_ = nullptr;
+};
+
+// A GDI+ drawing surface, counted in live::graphics.
+struct GraphicsDeleter {
+  void operator()(Gdiplus::Graphics* graphics) const {
+    --live::graphics;
+    delete graphics;
+  }
+};
+using Graphics = std::unique_ptr<Gdiplus::Graphics, GraphicsDeleter>;
 
 // A global block locked for the scope's length.
 class GlobalLockScope {

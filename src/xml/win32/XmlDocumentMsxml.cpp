@@ -46,9 +46,10 @@ const EngineClass ENGINE_CLASSES[] = {
 // mingw's uuid library lacks this one.
 const IID DOM_DOCUMENT2_IID = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
-// An engine string; empty when the copy could not be made.
+// An engine string, freed when it goes; empty when the copy could not be made.
 class Bstr {
  public:
+  Bstr() = default;
   explicit Bstr(const std::wstring& text)
       : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
   ~Bstr() { SysFreeString(value_); }
@@ -56,9 +57,15 @@ class Bstr {
   Bstr& operator=(const Bstr&) = delete;
   explicit operator bool() const { return value_ != nullptr; }
   BSTR Get() const { return value_; }
+  // The slot an out-parameter fills with a string this then owns.
+  BSTR* Out() {
+    SysFreeString(value_);
+    value_ = nullptr;
+    return &value_;
+  }
 
  private:
-  BSTR value_;
+  BSTR value_ = nullptr;
 };
 
 class Variant {
@@ -132,10 +139,10 @@ void XmlNode::Assign(const XmlNode& result) {
 
 bool XmlNode::QueryText(std::wstring& out) const {
   if (!engine_) return false;
-  BSTR text = nullptr;
-  const HRESULT hr = engine_->node->get_text(&text);
-  out = text ? std::wstring(text, wcsnlen(text, SysStringLen(text))) : std::wstring();
-  SysFreeString(text);
+  Bstr text;
+  const HRESULT hr = engine_->node->get_text(text.Out());
+  const BSTR chars = text.Get();
+  out = chars ? std::wstring(chars, wcsnlen(chars, SysStringLen(chars))) : std::wstring();
   return SUCCEEDED(hr);
 }
 
