@@ -3,10 +3,10 @@
 // the exponent k of cost ~ (W x H)^k.
 
 #include "BenchSkins.h"
+#include "app/LoadSkin.h"
 #include "face/DrawClock.h"
 #include "platform/Session.h"
 #include "platform/Surface.h"
-#include "skin/LoadSkin.h"
 #include "skin/SkinFolder.h"
 
 #include <benchmark/benchmark.h>

@@ -1,14 +1,14 @@
 // A whole skin folder from the bytes: the first two bytes (little-endian) give the length of
 // setting.xml, which follows; the rest is one image file, "i.png", that any of the four file
-// names may name. Then the tool's check and a real LoadSkin into a clock window.
+// names may name. Then ReadSkin, as the tool reads it, and a real LoadSkin into a clock window.
 
 #include "FuzzFiles.h"
 #include "TestWindow.h"
+#include "app/LoadSkin.h"
 #include "face/DrawClock.h"
 #include "platform/Image.h"
 #include "skin/CurrentSkin.h"
-#include "skin/LoadSkin.h"
-#include "skin/SkinCheck.h"
+#include "skin/ReadSkin.h"
 #include "skin/SkinFolder.h"
 
 #include <algorithm>
@@ -44,16 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       !WriteBytes(folder + "i.png", data + 2 + settingsSize, size - 2 - settingsSize))
     std::abort();
 
-  const SkinCheck check = CheckSkinFolder(Wide(folder));
+  const SkinReading reading = ReadSkin(Wide(folder));
   const bool loaded = LoadSkin(name);
-  // The tool and the clock apply the same checks.
-  if (loaded != check.Passed()) std::abort();
+  // The same files read the same, and the clock puts in use exactly what was read.
+  if (loaded != reading.check.Passed()) std::abort();
   if (loaded) {
     const SkinRecord& skin = CurrentSkin;
-    if (!skin.dialImage || !skin.hourImage || !skin.minuteImage || !skin.secondImage) std::abort();
-    if (skin.dialWidth != static_cast<std::int32_t>(platform::ImageWidth(*skin.dialImage)))
+    for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
+      if (!skin.Image(part) || skin.CenterX(part) != reading.skin.CenterX(part) ||
+          skin.CenterY(part) != reading.skin.CenterY(part))
+        std::abort();
+    }
+    if (skin.dialWidth != static_cast<std::int32_t>(platform::ImageWidth(*skin.dialImage)) ||
+        skin.dialWidth != reading.skin.dialWidth)
       std::abort();
     DrawClock();
+  } else if (reading.skin.dialImage) {
+    std::abort();  // a refused reading hands nothing on
   }
   // Each input starts from no skin.
   CurrentSkin = SkinRecord{};

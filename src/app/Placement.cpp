@@ -2,9 +2,10 @@
 
 int CentredPosition(int screen, int window) { return (screen - window) / 2; }
 
-bool LiesOffEveryScreen(const PixelRect& window, const std::vector<PixelRect>& screens) {
+bool LiesOffEveryScreen(const platform::PixelRect& window,
+                        const std::vector<platform::PixelRect>& screens) {
   if (screens.empty()) return false;
-  for (const PixelRect& screen : screens) {
+  for (const platform::PixelRect& screen : screens) {
     if (window.left < screen.right && screen.left < window.right && window.top < screen.bottom &&
         screen.top < window.bottom) {
       return false;

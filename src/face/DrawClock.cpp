@@ -4,6 +4,7 @@
 #include "platform/ClockWindow.h"
 #include "platform/Image.h"
 #include "platform/Surface.h"
+#include "skin/CurrentSkin.h"
 
 NeedleAngles AnglesFor(int hour, int minute, int second) {
   NeedleAngles angles;

@@ -2,7 +2,7 @@
 // Composing the clock face: dial, then hour, minute and second needles, each turned about its own
 // pivot and placed on the dial centre.
 
-#include "skin/CurrentSkin.h"
+#include "skin/SkinRecord.h"
 
 namespace platform {
 class Image;

@@ -2,24 +2,19 @@
 // The clock window as the portable code sees it. Each shell creates the real window and hands it
 // to its platform half; until then the window does not exist and these calls do nothing.
 
+#include "platform/PixelRect.h"
+
 #include <memory>
 
 namespace platform {
 
 class Surface;
 
-struct WindowRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-
 // True while the clock window exists.
 bool ClockWindowExists();
 
 // The window's rectangle in screen pixels; all 0 when there is no window.
-WindowRect ClockWindowRect();
+PixelRect ClockWindowRect();
 
 // Changes only the window's size: its top-left corner and its place in the stacking order stay.
 void ResizeClockWindow(int width, int height);

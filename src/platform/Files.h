@@ -13,6 +13,10 @@ extern const wchar_t PATH_SEPARATOR;
 // write it. A folder never passes.
 bool FileExists(const std::wstring& path);
 
+// Why the path fails FileExists, in a few words ("No such file", "it is a folder"), from the same
+// open; empty when it passes.
+std::wstring WhyFileDoesNotOpen(const std::wstring& path);
+
 // The executable's full path (symbolic links resolved on Linux); empty when it can't be read.
 std::wstring ModulePath();
 

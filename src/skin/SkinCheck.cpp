@@ -64,29 +64,3 @@ SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocum
   }
   return check;
 }
-
-SkinCheck CheckSkinFolder(const std::wstring& folderPath) {
-  try {
-    std::optional<XmlDocument> document;
-    SkinCheck check = CheckSkinFolder(folderPath, document);
-    if (check.Passed()) {
-      for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
-        check.centers[2 * part] = ReadCenter(*document, SKIN_PARTS[part].centerXExpression);
-        check.centers[2 * part + 1] = ReadCenter(*document, SKIN_PARTS[part].centerYExpression);
-      }
-    }
-    return check;
-  } catch (...) {
-    SkinCheck check;
-    check.refusal = SkinRefusal::SETTINGS_NOT_XML;
-    check.folderPath = folderPath;
-    check.settingsPath = SettingsPath(folderPath);
-    check.path = check.settingsPath;
-    return check;
-  }
-}
-
-std::int32_t ReadCenter(XmlDocument& document, const wchar_t* expression) {
-  XmlNode node = document.SelectNode(expression);
-  return node.ReadInt();
-}

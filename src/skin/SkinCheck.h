@@ -1,12 +1,12 @@
 #pragma once
-// The ten checks that decide whether a skin folder is usable, in their fixed order. LoadSkin runs
-// them before it gives up anything of the skin in use; a skin author's tool runs the same code to
-// learn which check refused a skin and why.
+// The ten checks that decide whether a skin folder is usable, in their fixed order. ReadSkin runs
+// them before it decodes anything; a skin author's tool learns from the same result which check
+// refused a skin and why.
 
+#include "skin/SkinRecord.h"
 #include "xml/XmlDocument.h"
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,6 +23,9 @@ enum class SkinRefusal {
   MINUTE_FILE_DOES_NOT_OPEN = 8,
   SECOND_FILENAME_MISSING = 9,
   SECOND_FILE_DOES_NOT_OPEN = 10,
+  // Not one of the ten: an error (the XML engine refusing its set-up, memory running out) ended
+  // the reading, so nothing of the skin can be used.
+  READ_FAILED = 11,
 };
 
 // One image of a skin and the settings expressions that describe it.
@@ -33,8 +36,7 @@ struct SkinPart {
   const wchar_t* centerYExpression;
 };
 
-// Dial, hour, minute and second needle: the order in which they are checked and loaded.
-constexpr std::size_t SKIN_PART_COUNT = 4;
+// In the record's part order: dial, hour, minute and second needle.
 extern const std::array<SkinPart, SKIN_PART_COUNT> SKIN_PARTS;
 
 struct SkinCheck {
@@ -49,20 +51,11 @@ struct SkinCheck {
   // The file names and image paths of the parts checked so far; all four when the skin passed.
   std::array<std::wstring, SKIN_PART_COUNT> fileNames;
   std::array<std::wstring, SKIN_PART_COUNT> imagePaths;
-  // The eight centres, dial x, y first; filled only by the one-argument CheckSkinFolder.
-  std::array<std::int32_t, SKIN_PART_COUNT * 2> centers{};
 
   bool Passed() const { return refusal == SkinRefusal::NONE; }
 };
 
-// Runs the ten checks on the folder (path ending in a separator). The document is made only after
-// the settings file opens; when the checks pass it holds the loaded settings. Never throws except
-// what XmlDocument::Load or an allocation raises.
+// Runs the ten checks on the folder (path ending in a separator); ReadSkin's first step. The
+// document is made only after the settings file opens; when the checks pass it holds the loaded
+// settings. Never throws except what XmlDocument::Load or an allocation raises.
 SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocument>& document);
-
-// The same checks for a tool, which also reads the eight centres of a skin that passed. Never
-// throws: an error inside counts as a refusal by check 2 (the settings did not load).
-SkinCheck CheckSkinFolder(const std::wstring& folderPath);
-
-// The integer value at the expression; 0 when it is missing, empty or not a number.
-std::int32_t ReadCenter(XmlDocument& document, const wchar_t* expression);

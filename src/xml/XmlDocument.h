@@ -32,7 +32,9 @@ class XmlNode {
   bool SetText(const std::wstring& text);
   // The node's text; "" on any failure.
   std::wstring GetText() const;
-  // The text read as _wtoi does (clamped to 32 bits); an empty text is first replaced by "0".
+  // The text read as _wtoi does (clamped to 32 bits). A read that writes: an empty text is first
+  // replaced by "0" in the document, so every later read of that element sees "0". GetText and
+  // xml::ParseDecimal read the same number without writing.
   std::int32_t ReadInt();
 
   struct Engine;

@@ -17,15 +17,15 @@ TEST(Centring, SignedAndTruncatedTowardZero) {
 }
 
 TEST(OffEveryScreen, OnlyAWindowWithNoPixelOnAnyScreenIsOff) {
-  const PixelRect primary{0, 0, 1024, 768};
+  const platform::PixelRect primary{0, 0, 1024, 768};
   // A second screen to the right, taller and set lower, as after plugging in a monitor.
-  const PixelRect right{1024, 200, 2944, 1280};
-  const std::vector<PixelRect> one{primary};
-  const std::vector<PixelRect> two{primary, right};
+  const platform::PixelRect right{1024, 200, 2944, 1280};
+  const std::vector<platform::PixelRect> one{primary};
+  const std::vector<platform::PixelRect> two{primary, right};
   const struct {
     const char* what;
-    PixelRect window;
-    const std::vector<PixelRect>* screens;
+    platform::PixelRect window;
+    const std::vector<platform::PixelRect>* screens;
     bool off;
   } cases[] = {
       {"inside", {400, 300, 560, 460}, &one, false},
@@ -43,7 +43,7 @@ TEST(OffEveryScreen, OnlyAWindowWithNoPixelOnAnyScreenIsOff) {
       {"across both screens", {944, 300, 1104, 460}, &two, false},
       {"no screens known", {5000, 5000, 5160, 5160}, nullptr, false},
   };
-  const std::vector<PixelRect> none;
+  const std::vector<platform::PixelRect> none;
   for (const auto& c : cases) {
     EXPECT_EQ(LiesOffEveryScreen(c.window, c.screens ? *c.screens : none), c.off) << c.what;
   }

@@ -54,32 +54,43 @@ TEST(SkinCatalogue, ListsSkinFoldersInListingOrderFromTheFirstEntry) {
   EXPECT_TRUE(catalogue.loaded);
 }
 
-TEST(SkinCatalogue, FoldersAfterTheLoadedOneAreListedButNotLoaded) {
-  const std::vector<FolderEntry> listing = {{L"A", true}, {L"B", true}, {L"C", true}};
-  FakeLoader loader{{L"A", L"B", L"C"}, {}};
-  const SkinCatalogue catalogue = BuildCatalogue(listing, loader.Bind());
-  EXPECT_EQ(loader.calls, (std::vector<std::wstring>{L"A"}));
-  EXPECT_EQ(catalogue.commands.size(), 3u);
-  EXPECT_EQ(catalogue.entries.back().identifier, 5125);
-}
-
-TEST(SkinCatalogue, NoSkinFoldersGivesOnlyBreakAndExitAndNothingLoaded) {
-  for (const auto& listing : std::vector<std::vector<FolderEntry>>{
-           {}, {{L".", true}, {L"..", true}, {L"setting.xml", false}}}) {
-    FakeLoader loader;
-    const SkinCatalogue catalogue = BuildCatalogue(listing, loader.Bind());
-    EXPECT_FALSE(catalogue.loaded);
-    EXPECT_TRUE(catalogue.commands.empty());
-    EXPECT_TRUE(loader.calls.empty());
-    EXPECT_EQ(Identifiers(catalogue), (std::vector<std::int32_t>{5121, 5122}));
+TEST(SkinCatalogue, LoadsInListingOrderUntilOneLoads) {
+  const struct {
+    const char* what;
+    std::vector<FolderEntry> listing;
+    std::vector<std::wstring> good;
+    std::vector<std::wstring> calls;
+    std::vector<std::int32_t> identifiers;  // the skins', then the break's and the exit's
+    bool loaded;
+  } cases[] = {
+      {"all load: the first is put in use, the rest only listed",
+       {{L"A", true}, {L"B", true}, {L"C", true}},
+       {L"A", L"B", L"C"},
+       {L"A"},
+       {5121, 5122, 5123, 5124, 5125},
+       true},
+      {"none loads: each is tried",
+       {{L"A", true}, {L"B", true}},
+       {},
+       {L"A", L"B"},
+       {5121, 5122, 5123, 5124},
+       false},
+      {"an empty listing", {}, {}, {}, {5121, 5122}, false},
+      {"no entry is a skin folder",
+       {{L".", true}, {L"..", true}, {L"setting.xml", false}},
+       {},
+       {},
+       {5121, 5122},
+       false},
+  };
+  for (const auto& c : cases) {
+    FakeLoader loader{c.good, {}};
+    const SkinCatalogue catalogue = BuildCatalogue(c.listing, loader.Bind());
+    EXPECT_EQ(loader.calls, c.calls) << c.what;
+    EXPECT_EQ(Identifiers(catalogue), c.identifiers) << c.what;
+    EXPECT_EQ(catalogue.commands.size(), c.identifiers.size() - 2) << c.what;
+    EXPECT_EQ(catalogue.loaded, c.loaded) << c.what;
   }
-}
-
-TEST(SkinCatalogue, NoSkinThatLoadsLeavesLoadedFalse) {
-  FakeLoader loader;
-  const SkinCatalogue catalogue = BuildCatalogue({{L"A", true}, {L"B", true}}, loader.Bind());
-  EXPECT_FALSE(catalogue.loaded);
-  EXPECT_EQ(loader.calls.size(), 2u);
 }
 
 TEST(SkinCatalogue, EntryTextDoublesAmpersandsButTheTableKeepsTheName) {

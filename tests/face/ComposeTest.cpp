@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,46 +58,58 @@ SkinRecord SkinWithThreeNeedles() {
   return skin;
 }
 
-TEST(Compose, HourNeedlePointsAtThreeAtThreeOClock) {
-  const SkinRecord skin = Skin();
+struct Probe {
+  int x;
+  int y;
+  std::uint32_t colour;
+};
+
+struct NeedleCase {
+  const char* label;
+  int hour, minute, second;
+  bool threeNeedles;
+  int hourPivotX, hourPivotY;
+  std::vector<Probe> probes;
+};
+
+class NeedlesAtTimes : public ::testing::TestWithParam<NeedleCase> {};
+
+TEST_P(NeedlesAtTimes, EachNeedleLandsWhereItsAngleTurnsIt) {
+  const NeedleCase& c = GetParam();
+  SkinRecord skin = c.threeNeedles ? SkinWithThreeNeedles() : Skin();
+  skin.hourCenterX = c.hourPivotX;
+  skin.hourCenterY = c.hourPivotY;
   platform::Surface surface(200, 200);
-  ComposeFace(skin, 3, 0, 0, surface);
-  EXPECT_TRUE(Near(surface.PixelAt(160, 100), RED));  // far end to the right of the centre
-  EXPECT_TRUE(Near(surface.PixelAt(105, 100), RED));
-  EXPECT_TRUE(Near(surface.PixelAt(100, 40), DIAL));  // nothing left at twelve
-  EXPECT_TRUE(Near(surface.PixelAt(95, 100), RED));   // the 10-pixel tail behind the pivot
-  EXPECT_TRUE(Near(surface.PixelAt(80, 100), DIAL));
+  ComposeFace(skin, c.hour, c.minute, c.second, surface);
+  for (const Probe& probe : c.probes) {
+    const std::uint32_t pixel = surface.PixelAt(probe.x, probe.y);
+    EXPECT_TRUE(Near(pixel, probe.colour)) << "(" << probe.x << ", " << probe.y << ") is "
+                                           << std::hex << pixel << ", not " << probe.colour;
+  }
 }
 
-TEST(Compose, NeedlePointsUpAtMidnightAndDownAtSix) {
-  const SkinRecord skin = Skin();
-  platform::Surface midnight(200, 200);
-  ComposeFace(skin, 0, 0, 0, midnight);
-  EXPECT_TRUE(Near(midnight.PixelAt(100, 40), RED));
-  EXPECT_TRUE(Near(midnight.PixelAt(100, 160), DIAL));
-
-  platform::Surface six(200, 200);
-  ComposeFace(skin, 6, 0, 0, six);
-  EXPECT_TRUE(Near(six.PixelAt(100, 160), RED));
-  EXPECT_TRUE(Near(six.PixelAt(100, 40), DIAL));
-}
-
-TEST(Compose, PivotAtOriginSwingsFromTopLeftCorner) {
-  SkinRecord skin = Skin();
-  skin.hourCenterX = 0;
-  skin.hourCenterY = 0;
-  platform::Surface upright(200, 200);
-  ComposeFace(skin, 0, 0, 0, upright);
-  // Unturned, the image hangs down and to the right of the centre.
-  EXPECT_TRUE(Near(upright.PixelAt(102, 140), RED));
-  EXPECT_TRUE(Near(upright.PixelAt(102, 60), DIAL));
-
-  platform::Surface turned(200, 200);
-  ComposeFace(skin, 3, 0, 0, turned);
-  // A quarter turn clockwise about that corner lays it out to the left.
-  EXPECT_TRUE(Near(turned.PixelAt(60, 102), RED));
-  EXPECT_TRUE(Near(turned.PixelAt(102, 140), DIAL));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Times, NeedlesAtTimes,
+    ::testing::Values(
+        // The far end right of the centre, the 10-pixel tail behind the pivot, nothing at twelve.
+        NeedleCase{"HourAtThree", 3, 0, 0, false, 2, 70,
+                   {{160, 100, RED}, {105, 100, RED}, {95, 100, RED}, {80, 100, DIAL},
+                    {100, 40, DIAL}}},
+        NeedleCase{"UpAtMidnight", 0, 0, 0, false, 2, 70, {{100, 40, RED}, {100, 160, DIAL}}},
+        NeedleCase{"DownAtSix", 6, 0, 0, false, 2, 70, {{100, 160, RED}, {100, 40, DIAL}}},
+        // Unturned, an image pivoted at its top-left corner hangs down and right of the centre...
+        NeedleCase{"PivotAtOriginUnturned", 0, 0, 0, false, 0, 0,
+                   {{102, 140, RED}, {102, 60, DIAL}}},
+        // ...and a quarter turn clockwise about that corner lays it out to the left.
+        NeedleCase{"PivotAtOriginAtThree", 3, 0, 0, false, 0, 0,
+                   {{60, 102, RED}, {102, 140, DIAL}}},
+        // 03:30:45: hour at 105 degrees, minute at 184.5, second at 270 (nine).
+        NeedleCase{"EachItsOwnAngle", 3, 30, 45, true, 2, 70,
+                   {{158, 115, RED}, {95, 160, GREEN}, {40, 100, BLUE}}},
+        // -30.5 degrees: 60 pixels out, the needle is 30 to the left of twelve and 52 up.
+        NeedleCase{"InvalidTimeTurnsBack", -1, -1, -1, false, 2, 70,
+                   {{100 - 30, 100 - 52, RED}, {100, 40, DIAL}}}),
+    [](const auto& test) { return std::string(test.param.label); });
 
 TEST(Compose, UncoveredPixelsAreFullyTransparent) {
   SkinRecord skin = Skin();

@@ -1,18 +1,16 @@
 // A skin's files deleted or changed while it is shown: the face goes on drawing from the images
 // already decoded, and choosing that skin again is refused without touching what is shown.
 
+#include "app/LoadSkin.h"
 #include "face/DrawClock.h"
-#include "platform/ClockWindow.h"
-#include "platform/Image.h"
 #include "platform/Surface.h"
 #include "skin/CurrentSkin.h"
-#include "skin/LoadSkin.h"
 #include "skin/SkinFiles.h"
+#include "skin/SkinInUse.h"
 #include "skin/TestWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,24 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t SMALL_DIAL = 0xFF2828A0;
 constexpr std::uint32_t SECOND_NEEDLE = 0xFF0000FF;
-
-struct Shown {
-  std::array<const platform::Image*, 4> images;
-  std::array<std::int32_t, 10> numbers;
-  std::array<int, 4> rect;
-
-  static Shown Now() {
-    const SkinRecord& s = CurrentSkin;
-    const platform::WindowRect r = platform::ClockWindowRect();
-    return {{s.dialImage.get(), s.hourImage.get(), s.minuteImage.get(), s.secondImage.get()},
-            {s.dialWidth, s.dialHeight, s.dialCenterX, s.dialCenterY, s.hourCenterX, s.hourCenterY,
-             s.minuteCenterX, s.minuteCenterY, s.secondCenterX, s.secondCenterY},
-            {r.left, r.top, r.right, r.bottom}};
-  }
-  bool operator==(const Shown& o) const {
-    return images == o.images && numbers == o.numbers && rect == o.rect;
-  }
-};
 
 fs::path Moved(const fs::path& folder) { return fs::path(folder.string() + "-moved"); }
 
@@ -65,27 +45,23 @@ class SkinChangedWhileShown : public ::testing::TestWithParam<Change> {
 TEST_P(SkinChangedWhileShown, FaceGoesOnAndTheSkinIsRefusedAgain) {
   const std::wstring& name = name_;
   ASSERT_TRUE(LoadSkin(name));
-  const Shown before = Shown::Now();
 
   GetParam().apply(skins_.Folder(name));
 
   // The next redraw still has all it needs.
   const std::uint64_t faceBefore = window_.FaceKey();
   DrawClock();
-  if (TestWindow::CanReadFace()) {
-    EXPECT_NE(window_.FaceKey(), faceBefore);
-    EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
-  }
+  EXPECT_NE(window_.FaceKey(), faceBefore);
+  EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
   platform::Surface surface(CurrentSkin.dialWidth, CurrentSkin.dialHeight);
   ComposeFace(CurrentSkin, 0, 0, 0, surface);
   EXPECT_EQ(surface.PixelAt(0, 0), SMALL_DIAL);
   EXPECT_EQ(surface.PixelAt(20, 13), SECOND_NEEDLE);
 
   // Chosen again, it is refused and what is shown stays.
-  const std::uint64_t faceAfterRedraw = window_.FaceKey();
+  const SkinInUse shown = SkinInUse::Now(window_);
   EXPECT_FALSE(LoadSkin(name));
-  EXPECT_TRUE(Shown::Now() == before);
-  EXPECT_EQ(window_.FaceKey(), faceAfterRedraw);
+  EXPECT_EQ(SkinInUse::Now(window_), shown);
 }
 
 void Remove(const fs::path& path) { fs::remove_all(path); }

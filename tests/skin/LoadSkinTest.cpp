@@ -1,12 +1,14 @@
 #include "SkinFiles.h"
+#include "SkinInUse.h"
 #include "TestWindow.h"
+#include "app/LoadSkin.h"
 #include "face/DrawClock.h"
 #include "platform/ClockWindow.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/Surface.h"
 #include "skin/CurrentSkin.h"
-#include "skin/LoadSkin.h"
+#include "skin/ReadSkin.h"
 #include "skin/SkinCheck.h"
 #include "skin/SkinFolder.h"
 
@@ -49,32 +51,7 @@ std::string Settings(const char* dial = "dial.png", const char* hour = "hour.png
   return "<?xml version=\"1.0\"?><skin>" + Parts(dial, hour, minute, second, centres) + "</skin>";
 }
 
-// Everything a refused load must leave as it was.
-struct Snapshot {
-  std::array<const platform::Image*, 4> images;
-  std::array<std::int32_t, 10> numbers;
-  platform::WindowRect rect;
-  std::uint64_t faceKey;
-
-  static Snapshot Take(const TestWindow& window) {
-    const SkinRecord& s = CurrentSkin;
-    return {{s.dialImage.get(), s.hourImage.get(), s.minuteImage.get(), s.secondImage.get()},
-            {s.dialWidth, s.dialHeight, s.dialCenterX, s.dialCenterY, s.hourCenterX, s.hourCenterY,
-             s.minuteCenterX, s.minuteCenterY, s.secondCenterX, s.secondCenterY},
-            platform::ClockWindowRect(),
-            window.FaceKey()};
-  }
-};
-
-void ExpectSame(const Snapshot& before, const Snapshot& after) {
-  EXPECT_EQ(before.images, after.images);
-  EXPECT_EQ(before.numbers, after.numbers);
-  EXPECT_EQ(before.rect.left, after.rect.left);
-  EXPECT_EQ(before.rect.top, after.rect.top);
-  EXPECT_EQ(before.rect.right, after.rect.right);
-  EXPECT_EQ(before.rect.bottom, after.rect.bottom);
-  EXPECT_EQ(before.faceKey, after.faceKey);
-}
+const std::array<std::int32_t, 8> SMALL_CENTRES{20, 15, 2, 8, 1, 10, 1, 12};
 
 class SkinLoading : public ::testing::Test {
  protected:
@@ -105,19 +82,16 @@ TEST_F(SkinLoading, PutsTheWholeSkinInUse) {
   EXPECT_EQ(platform::ImageHeight(*s.hourImage), 10u);
   EXPECT_EQ(platform::ImageHeight(*s.minuteImage), 12u);
   EXPECT_EQ(platform::ImageHeight(*s.secondImage), 14u);
-  const std::array<std::int32_t, 8> centres{s.dialCenterX,   s.dialCenterY,   s.hourCenterX,
-                                            s.hourCenterY,   s.minuteCenterX, s.minuteCenterY,
-                                            s.secondCenterX, s.secondCenterY};
-  EXPECT_EQ(centres, (std::array<std::int32_t, 8>{20, 15, 2, 8, 1, 10, 1, 12}));
-  const platform::WindowRect rect = platform::ClockWindowRect();
+  EXPECT_EQ(Centres(s), SMALL_CENTRES);
+  const platform::PixelRect rect = platform::ClockWindowRect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.top, 120);
   EXPECT_EQ(rect.right, 140);
   EXPECT_EQ(rect.bottom, 150);
-  if (TestWindow::CanReadFace()) {
-    EXPECT_NE(window_.FaceKey(), 0u);
-    EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
-  }
+  // The window took the face, the dial's opaque corners included.
+  EXPECT_NE(window_.FaceKey(), 0u);
+  EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
+  EXPECT_EQ(window_.FacePixel(39, 29), SMALL_DIAL);
 }
 
 struct RefusalCase {
@@ -135,10 +109,14 @@ TEST_P(SkinRefusals, LeaveTheSkinInUseUntouched) {
   const RefusalCase& c = GetParam();
   ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
   const std::wstring broken = SkinWithSettings(c.settings);
-  const Snapshot before = Snapshot::Take(window_);
+  const SkinInUse before = SkinInUse::Now(window_);
 
   EXPECT_FALSE(LoadSkin(broken));
-  ExpectSame(before, Snapshot::Take(window_));
+  EXPECT_EQ(SkinInUse::Now(window_), before);
+
+  const SkinReading reading = ReadSkin(SkinFolderPath(broken));
+  EXPECT_EQ(reading.check.refusal, c.refusal);
+  EXPECT_FALSE(reading.skin.dialImage || reading.skin.hourImage);
 
   std::optional<XmlDocument> document;
   const SkinCheck check = CheckSkinFolder(SkinFolderPath(broken), document);
@@ -206,14 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SkinLoading, LargerDialGrowsTheWindowRightAndDown) {
   ASSERT_TRUE(LoadSkin(skins_.Add("Small")));
   ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
-  const platform::WindowRect rect = platform::ClockWindowRect();
+  const platform::PixelRect rect = platform::ClockWindowRect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.top, 120);
   EXPECT_EQ(rect.right, 160);
   EXPECT_EQ(rect.bottom, 170);
-  if (TestWindow::CanReadFace()) {
-    EXPECT_EQ(window_.FacePixel(59, 0) >> 24, 0xFFu);
-  }
+  EXPECT_EQ(window_.FacePixel(59, 0) >> 24, 0xFFu);
 }
 
 TEST_F(SkinLoading, ReloadingTheSkinInUseReadsItAgain) {
@@ -225,9 +201,7 @@ TEST_F(SkinLoading, ReloadingTheSkinInUseReadsItAgain) {
   EXPECT_EQ(CurrentSkin.dialCenterX, 3);
   EXPECT_EQ(CurrentSkin.secondCenterY, 4);
   EXPECT_EQ(platform::ClockWindowRect().right, 140);
-  if (TestWindow::CanReadFace()) {
-    EXPECT_NE(window_.FaceKey(), firstFace);
-  }
+  EXPECT_NE(window_.FaceKey(), firstFace);
 }
 
 TEST_F(SkinLoading, FileNamesReachSubFoldersAndParentFolders) {
@@ -250,7 +224,7 @@ TEST_F(SkinLoading, DialThatIsNotAnImageLoadsAsNothing) {
   EXPECT_EQ(CurrentSkin.dialWidth, 0);
   EXPECT_EQ(CurrentSkin.dialHeight, 0);
   EXPECT_EQ(CurrentSkin.dialCenterX, 20);
-  const platform::WindowRect rect = platform::ClockWindowRect();
+  const platform::PixelRect rect = platform::ClockWindowRect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.right - rect.left, 0);
   EXPECT_EQ(rect.bottom - rect.top, 0);
@@ -262,12 +236,8 @@ TEST_F(SkinLoading, MissingCentresGiveZero) {
   const std::string settings =
       Settings("dial.png", "hour.png", "minute.png", "second.png", /*centres=*/false);
   ASSERT_TRUE(LoadSkin(SkinWithSettings(settings.c_str())));
-  const SkinRecord& s = CurrentSkin;
-  EXPECT_EQ((std::array<std::int32_t, 8>{s.dialCenterX, s.dialCenterY, s.hourCenterX,
-                                         s.hourCenterY, s.minuteCenterX, s.minuteCenterY,
-                                         s.secondCenterX, s.secondCenterY}),
-            (std::array<std::int32_t, 8>{}));
-  EXPECT_EQ(s.dialWidth, 40);
+  EXPECT_EQ(Centres(CurrentSkin), (std::array<std::int32_t, 8>{}));
+  EXPECT_EQ(CurrentSkin.dialWidth, 40);
 }
 
 TEST_F(SkinLoading, ReadOnlyImageFilesLoad) {
@@ -289,9 +259,7 @@ TEST_F(SkinLoading, FaceStillDrawsAfterTheFilesAreDeleted) {
   ComposeFace(CurrentSkin, 0, 0, 0, surface);
   EXPECT_EQ(surface.PixelAt(0, 0), SMALL_DIAL);
   EXPECT_EQ(surface.PixelAt(20, 13), 0xFF0000FFu);  // second needle, on top, pointing up
-  if (TestWindow::CanReadFace()) {
-    EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
-  }
+  EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
 }
 
 #ifdef _WIN32
@@ -308,18 +276,31 @@ TEST_F(SkinLoading, FileHeldOpenForWritingWithReadSharingLoads) {
 }
 #endif
 
-TEST_F(SkinLoading, ToolCheckReportsCentresAndReasons) {
-  const SkinCheck good = CheckSkinFolder(SkinFolderPath(skins_.Add("Small")));
-  EXPECT_TRUE(good.Passed());
-  EXPECT_EQ(good.centers, (std::array<std::int32_t, 8>{20, 15, 2, 8, 1, 10, 1, 12}));
-  EXPECT_EQ(good.fileNames[3], L"second.png");
+// The reader hands over a whole skin and touches nothing: what LoadSkin then puts in use.
+TEST_F(SkinLoading, ReadSkinGivesTheWholeSkinAndChangesNothing) {
+  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
+  const SkinInUse before = SkinInUse::Now(window_);
 
-  const SkinCheck bad =
-      CheckSkinFolder(SkinFolderPath(SkinWithSettings(MINUTE_FILE_MISSING.c_str())));
-  EXPECT_EQ(bad.refusal, SkinRefusal::MINUTE_FILE_DOES_NOT_OPEN);
-  EXPECT_EQ(bad.fileName, L"nominute.png");
-  EXPECT_EQ(bad.expression, L"/skin/minuteNeedle/filename");
-  EXPECT_EQ(bad.path, bad.folderPath + L"nominute.png");
+  const SkinReading good = ReadSkin(SkinFolderPath(skins_.Add("Small")));
+  EXPECT_EQ(SkinInUse::Now(window_), before);
+  ASSERT_TRUE(good.check.Passed());
+  for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
+    ASSERT_TRUE(good.skin.Image(part)) << part;
+    EXPECT_NE(good.skin.Image(part).get(), CurrentSkin.Image(part).get());
+  }
+  EXPECT_EQ(good.skin.dialWidth, 40);
+  EXPECT_EQ(good.skin.dialHeight, 30);
+  EXPECT_EQ(Centres(good.skin), SMALL_CENTRES);
+  EXPECT_EQ(good.check.fileNames[3], L"second.png");
+
+  const SkinReading bad =
+      ReadSkin(SkinFolderPath(SkinWithSettings(MINUTE_FILE_MISSING.c_str())));
+  EXPECT_EQ(SkinInUse::Now(window_), before);
+  EXPECT_EQ(bad.check.refusal, SkinRefusal::MINUTE_FILE_DOES_NOT_OPEN);
+  EXPECT_EQ(bad.check.fileName, L"nominute.png");
+  EXPECT_EQ(bad.check.expression, L"/skin/minuteNeedle/filename");
+  EXPECT_EQ(bad.check.path, bad.check.folderPath + L"nominute.png");
+  EXPECT_FALSE(bad.skin.dialImage);
 }
 
 TEST(SkinFolderRules, PathsFollowTheProgramFolder) {

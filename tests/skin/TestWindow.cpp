@@ -28,6 +28,7 @@ TestWindow::TestWindow(int left, int top, int width, int height) {
                                 GetModuleHandleW(nullptr), nullptr);
   // Left hidden: sizing and UpdateLayeredWindow work the same, and wine maps a shown window slowly.
   platform::ClockWindow = window;
+  platform::KeepPresentedFaces();
   window_ = window;
 }
 
@@ -36,9 +37,13 @@ TestWindow::~TestWindow() {
   DestroyWindow(static_cast<HWND>(window_));
 }
 
-bool TestWindow::CanReadFace() { return false; }
-std::uint64_t TestWindow::FaceKey() const { return 0; }
-std::uint32_t TestWindow::FacePixel(int, int) const { return 0; }
+std::uint64_t TestWindow::FaceKey() const { return platform::LastPresentedFace().serial; }
+
+std::uint32_t TestWindow::FacePixel(int x, int y) const {
+  const platform::PresentedFace& face = platform::LastPresentedFace();
+  if (x < 0 || y < 0 || x >= face.width || y >= face.height) return 0;
+  return face.pixels[static_cast<std::size_t>(y) * face.width + x];
+}
 
 #else
 #include "platform/qt/FaceWindow.h"
@@ -70,8 +75,6 @@ TestWindow::~TestWindow() {
   platform::SetClockWindow(nullptr);
   delete static_cast<platform::FaceWindow*>(window_);
 }
-
-bool TestWindow::CanReadFace() { return true; }
 
 std::uint64_t TestWindow::FaceKey() const {
   const QImage& face = static_cast<platform::FaceWindow*>(window_)->face();

@@ -1,6 +1,8 @@
 #pragma once
 // A real clock window for tests, handed to the platform layer as the clock window for the
-// object's lifetime: a layered tool window on Windows, a FaceWindow (offscreen Qt) on Linux.
+// object's lifetime: a layered tool window on Windows, a FaceWindow (offscreen Qt) on Linux. What
+// the window was last given reads back on both: from the FaceWindow itself on Linux, from the
+// platform layer's record of the faces the layered window took on Windows.
 
 #include <cstdint>
 
@@ -11,12 +13,9 @@ class TestWindow {
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
 
-  // True where the window's presented image can be read back (Linux); a layered window's
-  // cannot be.
-  static bool CanReadFace();
-  // Changes whenever a face is presented; 0 before the first or where it can't be read.
+  // Changes whenever the window takes a face; 0 before the first.
   std::uint64_t FaceKey() const;
-  // The presented face's pixel as premultiplied 0xAARRGGBB; 0 outside it or where unreadable.
+  // The presented face's pixel as premultiplied 0xAARRGGBB; 0 outside it.
   std::uint32_t FacePixel(int x, int y) const;
 
  private:

@@ -6,16 +6,18 @@
 #include "ProcessCounters.h"
 #include "SkinFiles.h"
 #include "TestWindow.h"
+#include "app/LoadSkin.h"
 #include "face/DrawClock.h"
 #include "platform/ClockWindow.h"
-#include "platform/Image.h"
+#include "platform/Files.h"
 #include "platform/Surface.h"
 #include "skin/CurrentSkin.h"
-#include "skin/LoadSkin.h"
+#include "skin/ReadSkin.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -46,27 +48,10 @@ void ExpectFlat(const char* run, const MemoryFigures& warm, const MemoryFigures&
   EXPECT_LT(end.peakOrPrivate, warm.peakOrPrivate + FLAT);
 }
 
-// Small's images and centres, decoded once, as a record DrawClock would read.
+// Small, read once as the clock reads a skin (MSXML wants a drive letter under wine).
 SkinRecord SmallSkin() {
-  SkinRecord skin;
-  const auto image = [](const char* file) {
-    return platform::LoadImageFile(WidePath(FixtureSkin("Small") / file));
-  };
-  skin.dialImage = image("dial.png");
-  skin.hourImage = image("hour.png");
-  skin.minuteImage = image("minute.png");
-  skin.secondImage = image("second.png");
-  skin.dialWidth = static_cast<std::int32_t>(platform::ImageWidth(*skin.dialImage));
-  skin.dialHeight = static_cast<std::int32_t>(platform::ImageHeight(*skin.dialImage));
-  skin.dialCenterX = 20;
-  skin.dialCenterY = 15;
-  skin.hourCenterX = 2;
-  skin.hourCenterY = 8;
-  skin.minuteCenterX = 1;
-  skin.minuteCenterY = 10;
-  skin.secondCenterX = 1;
-  skin.secondCenterY = 12;
-  return skin;
+  const std::filesystem::path folder = std::filesystem::absolute(FixtureSkin("Small"));
+  return ReadSkin(WidePath(folder) + platform::PATH_SEPARATOR).skin;
 }
 
 TEST(Soak, HundredThousandCompositionsLeaveNothingHeld) {
@@ -120,9 +105,9 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
     for (int i = 0; i < SWITCHES; ++i) {
       const bool toLarge = i % 2 == 1;
       const int width = toLarge ? 60 : 40;
-      const platform::WindowRect before = platform::ClockWindowRect();
+      const platform::PixelRect before = platform::ClockWindowRect();
       if (LoadSkin(toLarge ? large : small) && CurrentSkin.dialWidth == width) {
-        const platform::WindowRect rect = platform::ClockWindowRect();
+        const platform::PixelRect rect = platform::ClockWindowRect();
         if (rect.right - rect.left == width && rect.left == before.left &&
             rect.top == before.top)
           ++switched;
@@ -139,9 +124,7 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
       }
     }
     EXPECT_EQ(switched, SWITCHES);
-    if (TestWindow::CanReadFace()) {
-      EXPECT_EQ(presented, SWITCHES);
-    }
+    EXPECT_EQ(presented, SWITCHES);
     if (LiveGdiObjects()) {
       EXPECT_EQ(objectsBack, SWITCHES);
     }

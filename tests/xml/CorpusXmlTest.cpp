@@ -1,5 +1,5 @@
 // Every XML file of the test corpora through Load and the twelve lookups of a skin: each ends
-// in a verdict, promptly, on both engines. The verdicts go to the output for comparison.
+// promptly in the verdict corpus-verdicts.txt records for this platform's engine.
 
 #include "xml/XmlDocument.h"
 
@@ -7,15 +7,23 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <system_error>
-#include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr int ENGINE_COLUMN = 0;
+#else
+constexpr int ENGINE_COLUMN = 1;
+#endif
 
 const wchar_t* const SKIN_LOOKUPS[] = {
     L"/skin/dial/filename",         L"/skin/dial/centerX",         L"/skin/dial/centerY",
@@ -23,59 +31,72 @@ const wchar_t* const SKIN_LOOKUPS[] = {
     L"/skin/minuteNeedle/filename", L"/skin/minuteNeedle/centerX", L"/skin/minuteNeedle/centerY",
     L"/skin/secondNeedle/filename", L"/skin/secondNeedle/centerX", L"/skin/secondNeedle/centerY"};
 
-std::vector<std::filesystem::path> CorpusFiles(const char* corpus) {
-  std::vector<std::filesystem::path> files;
-  std::error_code error;
-  const std::filesystem::path root = std::filesystem::path(SKINCLOCK_CORPORA) / corpus;
-  for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->is_regular_file() && it->path().extension() == ".xml") files.push_back(it->path());
+// Corpus-relative path (as in the table, '/' between steps) to whether this engine loads it.
+std::map<std::string, bool> RecordedVerdicts() {
+  std::map<std::string, bool> verdicts;
+  std::ifstream table(SKINCLOCK_XML_VERDICTS);
+  std::string line;
+  while (std::getline(table, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int loads[2] = {-1, -1};
+    std::string file;
+    fields >> loads[0] >> loads[1] >> file;
+    verdicts[file] = loads[ENGINE_COLUMN] == 1;
   }
-  std::sort(files.begin(), files.end());
+  return verdicts;
+}
+
+// The XML files of the two XML corpora, by the same corpus-relative name.
+std::map<std::string, fs::path> CorpusFiles() {
+  std::map<std::string, fs::path> files;
+  const fs::path root(SKINCLOCK_CORPORA);
+  for (const char* corpus : {"libxml2-errors", "pugixml-data"}) {
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(root / corpus, error), end; !error && it != end;
+         it.increment(error)) {
+      if (it->is_regular_file() && it->path().extension() == ".xml")
+        files[it->path().lexically_relative(root).generic_u8string()] = it->path();
+    }
+  }
   return files;
 }
 
-class CorpusTest : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(CorpusTest, EveryFileEndsInAVerdictPromptly) {
-  const std::vector<std::filesystem::path> files = CorpusFiles(GetParam());
-  ASSERT_FALSE(files.empty()) << "no corpus at " << SKINCLOCK_CORPORA;
-  int loaded = 0;
-  for (const std::filesystem::path& file : files) {
+TEST(XmlCorpus, EveryFileEndsPromptlyInItsRecordedVerdict) {
+  const std::map<std::string, bool> recorded = RecordedVerdicts();
+  const std::map<std::string, fs::path> files = CorpusFiles();
+  ASSERT_GT(recorded.size(), 90u) << "no verdicts at " << SKINCLOCK_XML_VERDICTS;
+  ASSERT_GT(files.size(), 90u) << "no corpus at " << SKINCLOCK_CORPORA;
+  for (const auto& [name, file] : files) {
     const auto start = std::chrono::steady_clock::now();
     XmlDocument document;
-    const bool ok = document.Load(xmltest::NativePath(file));
+    const bool loaded = document.Load(xmltest::NativePath(file));
     for (const wchar_t* lookup : SKIN_LOOKUPS) {
       XmlNode node = document.SelectNode(lookup);
       node.GetText();
       node.ReadInt();
     }
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::seconds(5)) << file;
-    loaded += ok;
-    std::printf("CORPUS %d %5lld ms %s\n", ok,
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(took).count()),
-                file.lexically_relative(SKINCLOCK_CORPORA).generic_u8string().c_str());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << name;
+    const auto verdict = recorded.find(name);
+    if (verdict == recorded.end()) {
+      ADD_FAILURE() << "no verdict recorded for " << name << " (this engine: " << loaded << ")";
+    } else {
+      EXPECT_EQ(loaded, verdict->second) << name;
+    }
   }
-  std::printf("CORPUS %s: %d of %zu loaded\n", GetParam(), loaded, files.size());
+  for (const auto& [name, loads] : recorded) {
+    EXPECT_EQ(files.count(name), 1u) << "a verdict for a file the corpora lack: " << name;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpora, CorpusTest,
-                         ::testing::Values("libxml2-errors", "pugixml-data"),
-                         [](const ::testing::TestParamInfo<const char*>& test) {
-                           return std::string(test.param[0] == 'l' ? "libxml2" : "pugixml");
-                         });
-
 // The controls of the entity attacks are plain well-formed documents: both engines load them.
-TEST(CorpusTest, WellFormedControlsLoad) {
+TEST(XmlCorpus, WellFormedControlsLoad) {
   int controls = 0;
-  for (const std::filesystem::path& file : CorpusFiles("libxml2-errors")) {
-    const std::string name = file.filename().string();
-    if (name.rfind("good", 0) != 0) continue;
+  for (const auto& [name, file] : CorpusFiles()) {
+    if (file.filename().string().rfind("good", 0) != 0) continue;
     ++controls;
     XmlDocument document;
-    EXPECT_TRUE(document.Load(xmltest::NativePath(file))) << file;
+    EXPECT_TRUE(document.Load(xmltest::NativePath(file))) << name;
   }
   EXPECT_GT(controls, 0);
 }

@@ -68,6 +68,9 @@ TEST(HostileXmlTest, DtdDoesNotHideTheDocument) {
   EXPECT_EQ(document.SelectNode(L"/skin/dial/centerX").ReadInt(), 120);
 }
 
+// The Linux reader's own passes over the tree (well-formedness, white space, text) are loops, not
+// recursion: a document nested far deeper than any stack allows loads and reads there. Wine's
+// engine refuses one nested this deep, and must do so cleanly.
 TEST(HostileXmlTest, DeepNestingIsHandledWithoutRecursion) {
   const TempFile file;
   {
@@ -83,13 +86,17 @@ TEST(HostileXmlTest, DeepNestingIsHandledWithoutRecursion) {
   EXPECT_LT(outcome.took, PROMPTLY);
   EXPECT_TRUE(outcome.filename.empty());
   XmlDocument document;
-  if (document.Load(file.Native())) {
-    EXPECT_EQ(document.GetDocumentElement().GetText(), L"deep");
-    XmlNode deepest = document.SelectNode(L"//a[not(a)]");
-    EXPECT_EQ(deepest.ReadInt(), 0);
-    EXPECT_EQ(deepest.GetText(), L"deep");
-  }
-  std::printf("HOSTILE 100000 levels loaded=%d\n", outcome.loaded);
+#ifdef _WIN32
+  EXPECT_FALSE(document.Load(file.Native()));
+  EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
+  EXPECT_TRUE(document.SelectNode(L"//a").IsEmpty());
+#else
+  ASSERT_TRUE(document.Load(file.Native()));
+  EXPECT_EQ(document.GetDocumentElement().GetText(), L"deep");
+  XmlNode deepest = document.SelectNode(L"//a[not(a)]");
+  EXPECT_EQ(deepest.GetText(), L"deep");
+  EXPECT_EQ(deepest.ReadInt(), 0);
+#endif
 }
 
 // A well-formed skin padded with a comment to exactly size bytes.

@@ -174,62 +174,84 @@ TEST_P(SpacesTest, TextMatchesTheWindowsEngine) {
   EXPECT_EQ(Narrow(node.GetText()), GetParam().text) << GetParam().document;
 }
 
+// Grouped by the rule of the Windows engine each group pins; the Linux reader names the group
+// beside the code that follows the rule.
 INSTANTIATE_TEST_SUITE_P(
-    Documents, SpacesTest,
+    TrimmedEnds, SpacesTest,
+    ::testing::Values(SpaceCase{"<r>  121  </r>", "/r", "121"},
+                      SpaceCase{"<r>\n  dial.png\n</r>", "/r", "dial.png"},
+                      SpaceCase{"<r>a  b\tc</r>", "/r", "a  b\tc"},
+                      SpaceCase{"<r>a\n\nb</r>", "/r", "a\n\nb"},
+                      SpaceCase{"<r>\t\r\n</r>", "/r", ""},
+                      SpaceCase{"<r>a&#32;</r>", "/r", "a"},
+                      SpaceCase{"<r>&#32;&#32;</r>", "/r", ""},
+                      // A no-break space is not white space.
+                      SpaceCase{"<r>a\xc2\xa0</r>", "/r", "a\xa0"},
+                      SpaceCase{"<r>  <a>  x  </a>  </r>", "/r", "x"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    SpaceBetweenPieces, SpacesTest,
+    ::testing::Values(SpaceCase{"<d>\n <f>dial.png</f>\n <x>120</x>\n <y>  121  </y>\n</d>", "/d",
+                                "dial.png 120   121"},
+                      SpaceCase{"<r> one <b> two </b> three </r>", "/r", "one  two  three"},
+                      SpaceCase{"<r><a>x</a><a>y</a></r>", "/r", "xy"},
+                      SpaceCase{"<r><a>x</a> <a>y</a></r>", "/r", "x y"},
+                      SpaceCase{"<r><a>x</a>\t<a>y</a></r>", "/r", "x y"},
+                      SpaceCase{"<r><a>x </a> <a>y</a></r>", "/r", "x  y"},
+                      SpaceCase{"<r><a> x </a><a> y </a></r>", "/r", "x  y"},
+                      SpaceCase{"<r>x<b/>y</r>", "/r", "xy"},
+                      SpaceCase{"<r>x<a/> <a/>y</r>", "/r", "x y"},
+                      SpaceCase{"<r>x<a> </a>y</r>", "/r", "x y"},
+                      SpaceCase{"<r><a> </a>x</r>", "/r", "x"},
+                      SpaceCase{"<r>x<a> </a></r>", "/r", "x"},
+                      SpaceCase{"<r>x <a>y</a></r>", "/r", "x y"},
+                      SpaceCase{"<r><a>x</a> y</r>", "/r", "x y"},
+                      SpaceCase{"<r>x<a>y</a> </r>", "/r", "xy"},
+                      SpaceCase{"<r> <a/> </r>", "/r", ""},
+                      SpaceCase{"<r><a/> <a/>x</r>", "/r", "x"}));
+
+// Dropped white space that opens an element never joins it to the text before it.
+INSTANTIATE_TEST_SUITE_P(
+    OpeningSpace, SpacesTest,
+    ::testing::Values(SpaceCase{"<r>a<i> <b>x</b></i></r>", "/r", "ax"},
+                      SpaceCase{"<r>a<i><b>x</b> </i>y</r>", "/r", "ax y"},
+                      SpaceCase{"<r><i>a</i> <i> <b>x</b></i></r>", "/r", "a x"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    CommentsAndInstructions, SpacesTest,
+    ::testing::Values(SpaceCase{"<r>x<!--c-->y</r>", "/r", "xy"},
+                      SpaceCase{"<r>x <!--c--> y</r>", "/r", "x  y"},
+                      SpaceCase{"<r>x<?pi d?>y</r>", "/r", "xy"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cdata, SpacesTest,
+    ::testing::Values(SpaceCase{"<r> <![CDATA[ c ]]> </r>", "/r", " c "},
+                      SpaceCase{"<r>a <![CDATA[]]> b</r>", "/r", "a  b"},
+                      SpaceCase{"<r>  <![CDATA[]]>  x</r>", "/r", "  x"},
+                      SpaceCase{"<r><![CDATA[a]]> b</r>", "/r", "a b"},
+                      SpaceCase{"<r>a <![CDATA[b]]></r>", "/r", "a b"},
+                      SpaceCase{"<r><![CDATA[a]]> <![CDATA[b]]></r>", "/r", "ab"},
+                      SpaceCase{"<r><![CDATA[a]]> <a>b</a></r>", "/r", "a b"},
+                      SpaceCase{"<r><a>b</a> <![CDATA[a]]></r>", "/r", "b a"},
+                      SpaceCase{"<r><a>x</a><![CDATA[ ]]><a>y</a></r>", "/r", "x y"},
+                      SpaceCase{"<r><a><![CDATA[ ]]></a> <a>y</a></r>", "/r", "  y"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    PreservedSpace, SpacesTest,
     ::testing::Values(
-        SpaceCase{"<r>  121  </r>", "/r", "121"},
-        SpaceCase{"<d>\n <f>dial.png</f>\n <x>120</x>\n <y>  121  </y>\n</d>", "/d",
-                  "dial.png 120   121"},
-        SpaceCase{"<r>\n  dial.png\n</r>", "/r", "dial.png"},
-        SpaceCase{"<r>a  b\tc</r>", "/r", "a  b\tc"},
-        SpaceCase{"<r>a\n\nb</r>", "/r", "a\n\nb"},
-        SpaceCase{"<r>\t\r\n</r>", "/r", ""},
-        SpaceCase{"<r>a&#32;</r>", "/r", "a"},
-        SpaceCase{"<r>&#32;&#32;</r>", "/r", ""},
-        SpaceCase{"<r>a\xc2\xa0</r>", "/r", "a\xa0"},  // no-break space is not white space
-        SpaceCase{"<r> one <b> two </b> three </r>", "/r", "one  two  three"},
-        SpaceCase{"<r><a>x</a><a>y</a></r>", "/r", "xy"},
-        SpaceCase{"<r><a>x</a> <a>y</a></r>", "/r", "x y"},
-        SpaceCase{"<r><a>x</a>\t<a>y</a></r>", "/r", "x y"},
-        SpaceCase{"<r><a>x </a> <a>y</a></r>", "/r", "x  y"},
-        SpaceCase{"<r><a> x </a><a> y </a></r>", "/r", "x  y"},
-        SpaceCase{"<r>x<b/>y</r>", "/r", "xy"},
-        SpaceCase{"<r>x<a/> <a/>y</r>", "/r", "x y"},
-        SpaceCase{"<r>x<a> </a>y</r>", "/r", "x y"},
-        SpaceCase{"<r><a> </a>x</r>", "/r", "x"},
-        SpaceCase{"<r>x<a> </a></r>", "/r", "x"},
-        SpaceCase{"<r>x <a>y</a></r>", "/r", "x y"},
-        SpaceCase{"<r><a>x</a> y</r>", "/r", "x y"},
-        SpaceCase{"<r>x<a>y</a> </r>", "/r", "xy"},
-        SpaceCase{"<r> <a/> </r>", "/r", ""},
-        SpaceCase{"<r><a/> <a/>x</r>", "/r", "x"},
-        SpaceCase{"<r>  <a>  x  </a>  </r>", "/r", "x"},
-        // Dropped white space that opens an element never joins it to the text before it.
-        SpaceCase{"<r>a<i> <b>x</b></i></r>", "/r", "ax"},
-        SpaceCase{"<r>a<i><b>x</b> </i>y</r>", "/r", "ax y"},
-        SpaceCase{"<r><i>a</i> <i> <b>x</b></i></r>", "/r", "a x"},
-        SpaceCase{"<r>x<!--c-->y</r>", "/r", "xy"},
-        SpaceCase{"<r>x <!--c--> y</r>", "/r", "x  y"},
-        SpaceCase{"<r>x<?pi d?>y</r>", "/r", "xy"},
-        SpaceCase{"<r> <![CDATA[ c ]]> </r>", "/r", " c "},
-        SpaceCase{"<r>a <![CDATA[]]> b</r>", "/r", "a  b"},
-        SpaceCase{"<r>  <![CDATA[]]>  x</r>", "/r", "  x"},
-        SpaceCase{"<r><![CDATA[a]]> b</r>", "/r", "a b"},
-        SpaceCase{"<r>a <![CDATA[b]]></r>", "/r", "a b"},
-        SpaceCase{"<r><![CDATA[a]]> <![CDATA[b]]></r>", "/r", "ab"},
-        SpaceCase{"<r><![CDATA[a]]> <a>b</a></r>", "/r", "a b"},
-        SpaceCase{"<r><a>b</a> <![CDATA[a]]></r>", "/r", "b a"},
-        SpaceCase{"<r><a>x</a><![CDATA[ ]]><a>y</a></r>", "/r", "x y"},
-        SpaceCase{"<r><a><![CDATA[ ]]></a> <a>y</a></r>", "/r", "  y"},
         SpaceCase{"<r xml:space=\"preserve\"> x </r>", "/r", " x "},
         SpaceCase{"<r xml:space=\"preserve\"><a>x</a> <a>y</a> </r>", "/r", "x y "},
-        SpaceCase{"<r xml:space=\"preserve\"><b xml:space=\"default\"> <a>x</a> </b></r>", "/r", "x"},
+        SpaceCase{"<r xml:space=\"preserve\"><b xml:space=\"default\"> <a>x</a> </b></r>", "/r",
+                  "x"},
         SpaceCase{"<r><b xml:space=\"preserve\"> x </b></r>", "/r", "x"},
-        SpaceCase{"<r> <a>q</a>x</r>", "/r/node()[1]", "q"},  // dropped white space is no node
-        SpaceCase{"<r xml:space=\"preserve\"> <a>q</a>x</r>", "/r/node()[1]", ""},
-        SpaceCase{"<r a=\"  v  \"/>", "/r/@a", "  v  "},
-        SpaceCase{"<r>  v  </r>", "/r/text()", "v"},
-        SpaceCase{"<r>  v  <a/>  w  </r>", "/r/text()", "v"}));
+        SpaceCase{"<r xml:space=\"preserve\"> <a>q</a>x</r>", "/r/node()[1]", ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    NodesAndAttributes, SpacesTest,
+    ::testing::Values(SpaceCase{"<r> <a>q</a>x</r>", "/r/node()[1]", "q"},  // dropped: no node
+                      SpaceCase{"<r a=\"  v  \"/>", "/r/@a", "  v  "},
+                      SpaceCase{"<r>  v  </r>", "/r/text()", "v"},
+                      SpaceCase{"<r>  v  <a/>  w  </r>", "/r/text()", "v"}));
 
 // Faults a lenient parser lets through; the Windows engine refuses each, and so must Linux.
 class NotWellFormedTest : public ::testing::TestWithParam<const char*> {};
@@ -245,14 +267,22 @@ TEST_P(NotWellFormedTest, DoesNotLoad) {
   EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
 }
 
+INSTANTIATE_TEST_SUITE_P(DuplicateAttribute, NotWellFormedTest,
+                         ::testing::Values("<skin a=\"1\" a=\"2\"/>"));
+INSTANTIATE_TEST_SUITE_P(ContentBesideTheRoot, NotWellFormedTest,
+                         ::testing::Values("<skin/>text", "<skin/><skin/>",
+                                           "<skin/><![CDATA[x]]>"));
+INSTANTIATE_TEST_SUITE_P(ForbiddenCharacters, NotWellFormedTest,
+                         ::testing::Values("<skin>\x01</skin>", "<skin a=\"\x0b\"/>",
+                                           "<!--\x0e--><skin/>", "<skin>&#1;</skin>",
+                                           "<skin>&#x110000;</skin>"));
+INSTANTIATE_TEST_SUITE_P(BadReferences, NotWellFormedTest,
+                         ::testing::Values("<skin>&#;</skin>", "<skin>a & b</skin>",
+                                           "<skin>&amp</skin>"));
+INSTANTIATE_TEST_SUITE_P(BadUtf8, NotWellFormedTest, ::testing::Values("<skin>\xe1r</skin>"));
 INSTANTIATE_TEST_SUITE_P(
-    Documents, NotWellFormedTest,
-    ::testing::Values("<skin a=\"1\" a=\"2\"/>", "<skin/>text", "<skin/><skin/>",
-                      "<skin/><![CDATA[x]]>", "<skin>\x01</skin>", "<skin a=\"\x0b\"/>",
-                      "<skin>&#1;</skin>", "<skin>&#x110000;</skin>", "<skin>&#;</skin>",
-                      "<skin>a & b</skin>", "<skin>&amp</skin>", "<skin>\xe1r</skin>",
-                      "<!--\x0e--><skin/>",
-                      "<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><skin/>",
+    Encodings, NotWellFormedTest,
+    ::testing::Values("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><skin/>",
                       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><skin/>",
                       "<?xml version=\"1.0\" encoding=\"latin1\"?><skin>caf\xe9</skin>",
                       "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><skin>caf\xc3\xa9</skin>",

@@ -46,12 +46,14 @@ inline std::wstring Fixture(const char* name) {
   return NativePath(std::filesystem::path(SKINCLOCK_TEST_DATA) / "xml" / name);
 }
 
-// A file of the test's own in the temp folder, named after the running test (ctest runs tests
-// side by side), removed when the test ends.
+// A file of the test's own in the temp folder, named after the running test and its suite
+// (ctest runs tests side by side, and rows of one test in several suites share their names),
+// removed when the test ends.
 class TempFile {
  public:
   explicit TempFile(const char* suffix = ".xml") {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
     for (char& c : name) {
       if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     }

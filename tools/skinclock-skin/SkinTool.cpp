@@ -71,7 +71,7 @@ int Check(const std::vector<std::wstring>& folders) {
     const SkinVerdict verdict = JudgeSkin(folder);
     PrintLine(folder + L": " + VerdictLine(verdict));
     for (const std::wstring& warning : verdict.warnings) PrintLine(L"  warning: " + warning);
-    if (!verdict.check.Passed()) status = EXIT_REFUSED;
+    if (!verdict.reading.check.Passed()) status = EXIT_REFUSED;
   }
   return status;
 }
@@ -79,11 +79,11 @@ int Check(const std::vector<std::wstring>& folders) {
 // Loads and composes one skin; false, with a line saying why, when there is nothing to write.
 bool RenderSkin(const std::wstring& folder, const TimeOfDay& time, const std::wstring& outPath) {
   const SkinVerdict verdict = JudgeSkin(folder);
-  if (!verdict.check.Passed()) {
+  if (!verdict.reading.check.Passed()) {
     PrintLine(folder + L": " + VerdictLine(verdict));
     return false;
   }
-  const SkinRecord& skin = verdict.record;
+  const SkinRecord& skin = verdict.reading.skin;
   // The clock draws nothing for such a skin either.
   if (!skin.dialImage || !skin.hourImage) {
     PrintLine(folder + L": not rendered: the skin lacks a dial or an hour needle image");

@@ -3,11 +3,11 @@
 #include "ToolPlatform.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
-#include "skin/ReadSkinRecord.h"
 #include "xml/DecimalText.h"
 #include "xml/FileSizeCap.h"
+#include "xml/XmlDocument.h"
 
-#include <optional>
+#include <memory>
 
 namespace tool {
 
@@ -72,18 +72,13 @@ void NoteCenterText(XmlDocument& document, const wchar_t* expression,
 }
 
 void NoteImages(SkinVerdict& verdict) {
-  const SkinRecord& skin = verdict.record;
-  const platform::ImagePtr* images[SKIN_PART_COUNT] = {&skin.dialImage, &skin.hourImage,
-                                                       &skin.minuteImage, &skin.secondImage};
-  const std::int32_t centers[SKIN_PART_COUNT * 2] = {
-      skin.dialCenterX,   skin.dialCenterY,   skin.hourCenterX,   skin.hourCenterY,
-      skin.minuteCenterX, skin.minuteCenterY, skin.secondCenterX, skin.secondCenterY};
+  const SkinRecord& skin = verdict.reading.skin;
   for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
-    const platform::ImagePtr& image = *images[part];
+    const platform::ImagePtr& image = skin.Image(part);
     const std::int64_t width = image ? platform::ImageWidth(*image) : 0;
     const std::int64_t height = image ? platform::ImageHeight(*image) : 0;
-    const std::wstring file =
-        Label(SKIN_PARTS[part].fileNameExpression) + L" " + Quoted(verdict.check.fileNames[part]);
+    const std::wstring file = Label(SKIN_PARTS[part].fileNameExpression) + L" " +
+                              Quoted(verdict.reading.check.fileNames[part]);
     if (width == 0 || height == 0) {
       verdict.warnings.push_back(
           file + L" holds no picture this clock can decode" +
@@ -91,8 +86,8 @@ void NoteImages(SkinVerdict& verdict) {
                      : L": the " + std::wstring(NEEDLE_WORDS[part]) + L" is absent from the face"));
       continue;
     }
-    const std::int64_t x = centers[2 * part];
-    const std::int64_t y = centers[2 * part + 1];
+    const std::int64_t x = skin.CenterX(part);
+    const std::int64_t y = skin.CenterY(part);
     // Centres are points between pixels, so the far edges still count as inside.
     if (x < 0 || y < 0 || x > width || y > height) {
       verdict.warnings.push_back(
@@ -104,12 +99,13 @@ void NoteImages(SkinVerdict& verdict) {
 }
 
 // Which step of the path to a missing file name is absent, so the author knows what to fix.
-std::wstring MissingElementHint(XmlDocument& document, std::size_t part) {
-  if (document.SelectNode(L"/skin").IsEmpty()) {
+std::wstring MissingElementHint(XmlDocument* document, std::size_t part) {
+  if (document == nullptr) return L"the settings no longer load";
+  if (document->SelectNode(L"/skin").IsEmpty()) {
     return L"the document element must be <skin>, in no namespace";
   }
   const std::wstring element = SKIN_PARTS[part].element;
-  if (document.SelectNode(L"/skin/" + element).IsEmpty()) {
+  if (document->SelectNode(L"/skin/" + element).IsEmpty()) {
     return L"<skin> has no <" + element + L"> element; names match case included";
   }
   return L"<" + element + L"> has no <filename> element; values are element text, not attributes";
@@ -117,7 +113,7 @@ std::wstring MissingElementHint(XmlDocument& document, std::size_t part) {
 
 std::wstring OpenFailure(const SkinCheck& check) {
   if (check.fileName.empty()) return L"an empty name names the skin folder itself";
-  std::wstring why = WhyFileDoesNotOpen(check.path);
+  std::wstring why = platform::WhyFileDoesNotOpen(check.path);
   if (why.empty()) why = L"it did not open when the check ran";
   if (platform::PATH_SEPARATOR != L'\\' && check.fileName.find(L'\\') != std::wstring::npos) {
     why += L"; a backslash does not separate folders here, use /";
@@ -134,6 +130,18 @@ std::wstring SettingsFailure(const SkinCheck& check) {
   return L"it is not well-formed XML";
 }
 
+// The settings as the author wrote them, in a document of the tool's own: ReadSkin's ReadInt has
+// written "0" into the empty centres of the one it read. Null when they do not load (again).
+std::unique_ptr<XmlDocument> SettingsAsWritten(const SkinCheck& check) {
+  auto document = std::make_unique<XmlDocument>();
+  try {
+    if (document->Load(check.settingsPath)) return document;
+  } catch (...) {
+    // The engine refused its set-up this time: no closer look.
+  }
+  return nullptr;
+}
+
 std::wstring WithSeparator(const std::wstring& path) {
   if (!path.empty() && (path.back() == platform::PATH_SEPARATOR || path.back() == L'/')) {
     return path;
@@ -145,53 +153,48 @@ std::wstring WithSeparator(const std::wstring& path) {
 
 SkinVerdict JudgeSkin(const std::wstring& folderPath) {
   SkinVerdict verdict;
-  const std::wstring folder = WithSeparator(folderPath);
-  try {
-    std::optional<XmlDocument> document;
-    verdict.check = CheckSkinFolder(folder, document);
-    switch (verdict.check.refusal) {
-      case SkinRefusal::NONE:
+  verdict.reading = ReadSkin(WithSeparator(folderPath));
+  const SkinCheck& check = verdict.reading.check;
+  switch (check.refusal) {
+    case SkinRefusal::NONE:
+      if (const std::unique_ptr<XmlDocument> settings = SettingsAsWritten(check)) {
         for (const SkinPart& part : SKIN_PARTS) {
-          NoteCenterText(*document, part.centerXExpression, verdict.warnings);
-          NoteCenterText(*document, part.centerYExpression, verdict.warnings);
+          NoteCenterText(*settings, part.centerXExpression, verdict.warnings);
+          NoteCenterText(*settings, part.centerYExpression, verdict.warnings);
         }
-        ReadSkinRecord(verdict.check, *document, verdict.record);
-        NoteImages(verdict);
-        break;
-      case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
-        if (IsFolder(folderPath)) {
-          verdict.detail = WhyFileDoesNotOpen(verdict.check.settingsPath);
-        } else {
-          verdict.detail =
-              FileSize(folderPath) >= 0 ? L"it is a file, not a folder" : L"no such folder";
-        }
-        break;
-      case SkinRefusal::SETTINGS_NOT_XML:
-        verdict.detail = SettingsFailure(verdict.check);
-        break;
-      default: {
-        const std::size_t part = (static_cast<std::size_t>(verdict.check.refusal) - 3) / 2;
-        const bool elementMissing = static_cast<int>(verdict.check.refusal) % 2 == 1;
-        verdict.detail =
-            elementMissing ? MissingElementHint(*document, part) : OpenFailure(verdict.check);
-        break;
       }
+      NoteImages(verdict);
+      break;
+    case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
+      if (IsFolder(folderPath)) {
+        verdict.detail = platform::WhyFileDoesNotOpen(check.settingsPath);
+      } else {
+        verdict.detail =
+            FileSize(folderPath) >= 0 ? L"it is a file, not a folder" : L"no such folder";
+      }
+      break;
+    case SkinRefusal::SETTINGS_NOT_XML:
+      verdict.detail = SettingsFailure(check);
+      break;
+    case SkinRefusal::READ_FAILED:
+      verdict.detail = L"the XML reader or the memory failed while reading it";
+      break;
+    default: {
+      const std::size_t part = (static_cast<std::size_t>(check.refusal) - 3) / 2;
+      const bool elementMissing = static_cast<int>(check.refusal) % 2 == 1;
+      verdict.detail = elementMissing ? MissingElementHint(SettingsAsWritten(check).get(), part)
+                                      : OpenFailure(check);
+      break;
     }
-  } catch (...) {
-    verdict = SkinVerdict();
-    verdict.check.refusal = SkinRefusal::SETTINGS_NOT_XML;
-    verdict.check.folderPath = folder;
-    verdict.check.settingsPath = folder + L"setting.xml";
-    verdict.detail = L"the XML reader failed while reading it";
   }
   return verdict;
 }
 
 std::wstring VerdictLine(const SkinVerdict& verdict) {
-  const SkinCheck& check = verdict.check;
+  const SkinCheck& check = verdict.reading.check;
   switch (check.refusal) {
     case SkinRefusal::NONE: {
-      const SkinRecord& skin = verdict.record;
+      const SkinRecord& skin = verdict.reading.skin;
       auto point = [](std::int32_t x, std::int32_t y) {
         return L"(" + std::to_wstring(x) + L", " + std::to_wstring(y) + L")";
       };
@@ -206,6 +209,8 @@ std::wstring VerdictLine(const SkinVerdict& verdict) {
       return L"refused: setting.xml does not open (" + verdict.detail + L")";
     case SkinRefusal::SETTINGS_NOT_XML:
       return L"refused: setting.xml does not load as an XML document (" + verdict.detail + L")";
+    case SkinRefusal::READ_FAILED:
+      return L"refused: the skin could not be read (" + verdict.detail + L")";
     default:
       break;
   }

@@ -1,8 +1,7 @@
 #pragma once
 // A skin folder judged as the clock would judge it, with notes for its author.
 
-#include "skin/CurrentSkin.h"
-#include "skin/SkinCheck.h"
+#include "skin/ReadSkin.h"
 
 #include <string>
 #include <vector>
@@ -10,17 +9,16 @@
 namespace tool {
 
 struct SkinVerdict {
-  SkinCheck check;
+  // The clock's own reading: the check and, when it passed, the skin the clock would hold.
+  SkinReading reading;
   // Why check 1 or an image check refused, in the system's words; or a hint for a missing element.
   std::wstring detail;
-  // Filled only when the skin loads: the record the clock would hold, and what looks wrong.
-  SkinRecord record;
+  // Filled only when the skin loads: what looks wrong.
   std::vector<std::wstring> warnings;
 };
 
-// Runs the loader's checks on the folder (a separator is added when missing) and, when they pass,
-// reads the skin as the loader does. Never throws: a failure inside the settings reader counts as
-// the settings not loading.
+// Reads the folder (a separator is added when missing) as the clock does, then looks closer at
+// what it found. Only exhausted memory can make it throw.
 SkinVerdict JudgeSkin(const std::wstring& folderPath);
 
 // "ok: dial W x H; centres: ..." or "refused: ...", without the folder name.

@@ -1,15 +1,11 @@
 #pragma once
-// What the tool needs from the system beyond the clock's own platform layer: words for a failed
-// open, console text, and a folder for the output. One implementation in qt/, one in win32/.
+// What the tool needs from the system beyond the clock's own platform layer: what a path names,
+// a folder for the output, and console text. One implementation in qt/, one in win32/.
 
 #include <cstdint>
 #include <string>
 
 namespace tool {
-
-// Why the file does not open for reading, in a few words ("No such file", "it is a folder");
-// empty when it does open.
-std::wstring WhyFileDoesNotOpen(const std::wstring& path);
 
 // True when the path names a folder.
 bool IsFolder(const std::wstring& path);

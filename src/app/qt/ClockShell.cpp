@@ -1,12 +1,13 @@
 #include "app/qt/ClockShell.h"
 
+#include "app/LoadSkin.h"
 #include "app/Placement.h"
+#include "app/Shell.h"
 
 #include "face/DrawClock.h"
 #include "platform/ClockWindow.h"
 #include "platform/Files.h"
 #include "skin/CurrentSkin.h"
-#include "skin/LoadSkin.h"
 #include "skin/SkinFolder.h"
 
 #include <QApplication>
@@ -16,12 +17,6 @@
 #include <QTimer>
 
 #include <vector>
-
-namespace {
-
-bool LoadNamedSkin(const std::wstring& name) { return LoadSkin(name); }
-
-}  // namespace
 
 ClockShell::ClockShell()
     : window_([this] { RunExitSequence(); }), ticker_([] { DrawClock(); }) {
@@ -45,12 +40,12 @@ ClockShell::~ClockShell() {
 
 bool ClockShell::Start() {
   ShowTrayIcon();
-  const SkinCatalogue catalogue =
-      BuildCatalogue(platform::ListFolder(SkinsFolder()), LoadNamedSkin);
+  const SkinCatalogue catalogue = BuildCatalogue(platform::ListFolder(SkinsFolder()), LoadSkin);
   BuildMenu(catalogue);
   commands_ = catalogue.commands;
   if (!catalogue.loaded) {
-    QMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("Failed to load skin"));
+    QMessageBox::critical(nullptr, QString::fromWCharArray(FAILURE_CAPTION),
+                          QString::fromWCharArray(FAILURE_TEXT));
     tray_.hide();
     return false;
   }
@@ -85,17 +80,16 @@ void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
 
 void ClockShell::ShowTrayIcon() {
   tray_.setIcon(QIcon(QStringLiteral(":/icon/skinclock.png")));
-  tray_.setToolTip(QStringLiteral("Clock"));
+  tray_.setToolTip(QString::fromWCharArray(TRAY_TIP));
   tray_.show();
-  tray_.showMessage(QStringLiteral("The clock program is running"),
-                    QStringLiteral("Use the context menu to switch skin"),
+  tray_.showMessage(QString::fromWCharArray(BALLOON_TITLE), QString::fromWCharArray(BALLOON_TEXT),
                     QSystemTrayIcon::Information);
 }
 
 void ClockShell::Centre() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->geometry() : QRect();
-  const platform::WindowRect rect = platform::ClockWindowRect();
+  const platform::PixelRect rect = platform::ClockWindowRect();
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   window_.move(area.left() + CentredPosition(area.width(), width),
@@ -121,7 +115,7 @@ void ClockShell::WatchScreens() {
 }
 
 void ClockShell::KeepOnSomeScreen() {
-  std::vector<PixelRect> screens;
+  std::vector<platform::PixelRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) {
     const QRect area = screen->geometry();
     screens.push_back({area.left(), area.top(), area.left() + area.width(),
@@ -138,7 +132,7 @@ void ClockShell::KeepOnSomeScreen() {
 void ClockShell::HandleCommand(std::int32_t identifier) {
   // Identifiers travel in 16 bits on Windows; the same cut keeps both platforms alike.
   const auto command = static_cast<std::uint16_t>(identifier);
-  if (DispatchCommand(commands_, command, LoadNamedSkin) == CommandOutcome::EXIT) {
+  if (DispatchCommand(commands_, command, LoadSkin) == CommandOutcome::EXIT) {
     RunExitSequence();
   }
 }

@@ -1,11 +1,7 @@
 #include "app/qt/SecondTicker.h"
 
+#include "app/Shell.h"
 #include "face/TimeSample.h"
-
-namespace {
-// Past the whole second, so a timer that fires a little early still samples the new second.
-constexpr int TICK_MARGIN_MS = 5;
-}  // namespace
 
 SecondTicker::SecondTicker(std::function<void()> onTick) : onTick_(std::move(onTick)) {
   timer_.setSingleShot(true);

@@ -1,8 +1,8 @@
 #pragma once
-// The Windows shell: the entry sequence, the window procedure, the notification icon and the
-// context menu. WinMain.cpp only calls RunClock, so tests can link everything here.
+// The Windows shell: the entry sequence (RunClock.cpp), the window procedure with the notification
+// icon and the context menu (WndProc.cpp), and where the window sits (ClockPlacement.cpp).
+// WinMain.cpp only calls RunClock, so tests can link everything here.
 
-#include "app/Placement.h"
 #include "app/SkinCatalogue.h"
 
 #include <windows.h>
@@ -14,9 +14,6 @@ constexpr UINT_PTR CLOCK_TIMER_ID = 0xFF00;
 constexpr UINT WM_TRAY_NOTIFY = WM_APP + 0x44;
 constexpr UINT TRAY_ICON_ID = 101;
 constexpr WORD ICON_RESOURCE = 101;
-// Past the whole second, so a tick that the system delivers a little early still samples the new
-// second.
-constexpr int TICK_MARGIN_MS = 5;
 
 // The record form that ends with dwInfoFlags: 936 bytes in a 32-bit build, 952 in a 64-bit one,
 // where the handles are twice as wide.

@@ -6,24 +6,17 @@
 #include "platform/Session.h"
 #include "skin/CurrentSkin.h"
 
+SkinCommandMap SkinCommandTable;
+
 namespace {
 
-struct SkinImagesAtExit {
-  ~SkinImagesAtExit() { ReleaseSkinImages(); }
-};
-
-// Images are GDI+ objects: any still held must go before GDI+ shuts down, not after.
+// Images are GDI+ objects: any still held must go before GDI+ shuts down, not after, so the skin's
+// images are released here and nowhere later.
 struct ImagingForProcess {
   ~ImagingForProcess() { ReleaseSkinImages(); }
   platform::ImagingSession session;
 };
 
-SkinImagesAtExit ReleaseAtExit;
+ImagingForProcess Imaging;
 
 }  // namespace
-
-SkinCommandMap SkinCommandTable;
-
-namespace {
-ImagingForProcess Imaging;
-}

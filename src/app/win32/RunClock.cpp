@@ -1,16 +1,19 @@
+#include "app/LoadSkin.h"
+#include "app/Shell.h"
 #include "app/win32/ClockShell.h"
 
 #include "face/DrawClock.h"
 #include "platform/Files.h"
+#include "platform/Session.h"
 #include "platform/win32/ClockWindowWin32.h"
-#include "skin/LoadSkin.h"
+#include "platform/win32/Guards.h"
 #include "skin/SkinFolder.h"
 
 namespace {
 
 const wchar_t CLASS_NAME[] = L"ClockWndCls";
 
-void RegisterClockClass() {
+WNDCLASSEXW ClockClass() {
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof(WNDCLASSEXW);
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -24,13 +27,12 @@ void RegisterClockClass() {
   windowClass.lpszMenuName = nullptr;
   windowClass.lpszClassName = CLASS_NAME;
   windowClass.hIconSm = nullptr;
-  RegisterClassExW(&windowClass);
+  return windowClass;
 }
 
 // Lists every skin folder in the menu and the command table; true when one of them loaded.
 bool BuildMenu() {
-  const SkinLoader load = [](const std::wstring& name) { return LoadSkin(name); };
-  SkinCatalogue catalogue = BuildCatalogue(platform::ListFolder(SkinsFolder()), load);
+  SkinCatalogue catalogue = BuildCatalogue(platform::ListFolder(SkinsFolder()), LoadSkin);
   for (const MenuEntry& entry : catalogue.entries) {
     const UINT flags = entry.kind == MenuEntryKind::BREAK ? MF_MENUBARBREAK : MF_STRING;
     AppendMenuW(ClockMenu, flags, static_cast<UINT_PTR>(entry.identifier),
@@ -40,39 +42,32 @@ bool BuildMenu() {
   return catalogue.loaded;
 }
 
-// Nothing taken at start is left behind when no skin loads: the icon, the menu, the window, the
-// class and COM all go before the process ends.
+// Nothing taken at start is left behind when no skin loads: the icon and the window go here, the
+// menu, the class and COM with RunClock's guards.
 int FailStart() {
-  MessageBoxW(platform::ClockWindow, L"Failed to load skin", L"Error", MB_ICONERROR | MB_OK);
+  MessageBoxW(platform::ClockWindow, FAILURE_TEXT, FAILURE_CAPTION, MB_ICONERROR | MB_OK);
   Shell_NotifyIconW(NIM_DELETE, &TrayIconData);
-  DestroyMenu(ClockMenu);
   DestroyWindow(platform::ClockWindow);
-  UnregisterClassW(CLASS_NAME, AppInstance);
-  CoUninitialize();
   return -1;
 }
 
 }  // namespace
 
-void CentreClockWindow(HWND window) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  MoveWindow(window, CentredPosition(GetSystemMetrics(SM_CXSCREEN), width),
-             CentredPosition(GetSystemMetrics(SM_CYSCREEN), height), width, height, FALSE);
-}
-
 int RunClock(HINSTANCE instance) {
   SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
-  CoInitialize(nullptr);
+  const platform::ComApartment com;
   AppInstance = instance;
-  RegisterClockClass();
+  const platform::RegisteredClass clockClass(ClockClass());
+  // Never destroyed on a normal end: the window goes with the process.
   platform::ClockWindow = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                                           CLASS_NAME, nullptr, WS_VISIBLE, 0, 0, 100, 100,
                                           nullptr, nullptr, AppInstance, nullptr);
   ShowWindow(platform::ClockWindow, SW_HIDE);
-  ClockMenu = CreatePopupMenu();
+  // Made before the menu, so that at the end the menu goes first, then the timer, the class and
+  // COM, in that order.
+  const platform::TimerScope timer(platform::ClockWindow, CLOCK_TIMER_ID);
+  const platform::MenuHandle menu(CreatePopupMenu());
+  ClockMenu = menu.Get();
   if (!BuildMenu()) return FailStart();
 
   CentreClockWindow(platform::ClockWindow);
@@ -86,9 +81,5 @@ int RunClock(HINSTANCE instance) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  DestroyMenu(ClockMenu);
-  KillTimer(platform::ClockWindow, CLOCK_TIMER_ID);
-  UnregisterClassW(CLASS_NAME, AppInstance);
-  CoUninitialize();
   return static_cast<int>(message.wParam);
 }

@@ -1,13 +1,13 @@
+#include "app/LoadSkin.h"
+#include "app/Shell.h"
 #include "app/win32/ClockShell.h"
 
 #include "face/DrawClock.h"
 #include "face/TimeSample.h"
 #include "skin/CurrentSkin.h"
-#include "skin/LoadSkin.h"
 
 #include <ctime>
 #include <cwchar>
-#include <vector>
 
 HINSTANCE AppInstance = nullptr;
 HMENU ClockMenu = nullptr;
@@ -49,8 +49,7 @@ void ShowContextMenu(HWND window) {
 
 void HandleCommand(WPARAM wParam) {
   if (HIWORD(wParam) != 0) return;
-  const SkinLoader load = [](const std::wstring& name) { return LoadSkin(name); };
-  if (DispatchCommand(SkinCommandTable, LOWORD(wParam), load) == CommandOutcome::EXIT) {
+  if (DispatchCommand(SkinCommandTable, LOWORD(wParam), LoadSkin) == CommandOutcome::EXIT) {
     RunExitSequence();
   }
 }
@@ -62,21 +61,7 @@ void RedrawNow(HWND window) {
   ArmClockTimer(window);
 }
 
-BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM screens) {
-  reinterpret_cast<std::vector<PixelRect>*>(screens)->push_back(
-      {area->left, area->top, area->right, area->bottom});
-  return TRUE;
-}
-
 }  // namespace
-
-bool OffEveryMonitor(HWND window) {
-  RECT rect{};
-  if (!GetWindowRect(window, &rect)) return false;
-  std::vector<PixelRect> screens;
-  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
-  return LiesOffEveryScreen({rect.left, rect.top, rect.right, rect.bottom}, screens);
-}
 
 void AddTrayIcon(HWND window) {
   TrayIconData = {};
@@ -86,12 +71,10 @@ void AddTrayIcon(HWND window) {
   TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
   TrayIconData.uCallbackMessage = WM_TRAY_NOTIFY;
   TrayIconData.hIcon = LoadIconW(AppInstance, MAKEINTRESOURCEW(ICON_RESOURCE));
-  CopyText(TrayIconData.szTip, ARRAYSIZE(TrayIconData.szTip), L"Clock");
-  CopyText(TrayIconData.szInfo, ARRAYSIZE(TrayIconData.szInfo),
-           L"Use the context menu to switch skin");
+  CopyText(TrayIconData.szTip, ARRAYSIZE(TrayIconData.szTip), TRAY_TIP);
+  CopyText(TrayIconData.szInfo, ARRAYSIZE(TrayIconData.szInfo), BALLOON_TEXT);
   TrayIconData.uTimeout = 0;
-  CopyText(TrayIconData.szInfoTitle, ARRAYSIZE(TrayIconData.szInfoTitle),
-           L"The clock program is running");
+  CopyText(TrayIconData.szInfoTitle, ARRAYSIZE(TrayIconData.szInfoTitle), BALLOON_TITLE);
   TrayIconData.dwInfoFlags = NIIF_INFO;
   Shell_NotifyIconW(NIM_ADD, &TrayIconData);
 }

@@ -213,7 +213,7 @@ QRegion VisibleRegion(const QImage& face) {
 
 bool ClockWindowExists() { return !ClockWindow.isNull(); }
 
-WindowRect ClockWindowRect() {
+PixelRect ClockWindowRect() {
   if (ClockWindow.isNull()) return {};
   const QRect frame = ClockWindow->frameGeometry();
   return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -21,13 +23,39 @@ QByteArray NativePath(const std::wstring& path) {
 }
 }  // namespace
 
-bool FileExists(const std::wstring& path) {
+namespace {
+
+// The open FileExists makes: 0 when it passes, else the errno that stopped it (EISDIR for a
+// folder).
+int OpenForReading(const std::wstring& path) {
   const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   struct stat info {};
-  const bool isFile = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  const int result = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
   ::close(fd);
-  return isFile;
+  return result;
+}
+
+}  // namespace
+
+bool FileExists(const std::wstring& path) { return OpenForReading(path) == 0; }
+
+std::wstring WhyFileDoesNotOpen(const std::wstring& path) {
+  const int error = OpenForReading(path);
+  switch (error) {
+    case 0:
+      return L"";
+    case EISDIR:
+      return L"it is a folder";
+    case ENOENT:
+      return L"No such file";
+    case EACCES:
+      return L"Permission denied";
+    case ENOTDIR:
+      return L"a step of the path is not a folder";
+    default:
+      return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
+  }
 }
 
 std::wstring ModulePath() {

@@ -7,20 +7,15 @@
 #include <objidl.h>
 
 #include <new>
-#include <vector>
 
 namespace platform {
 
-Image::Image(std::unique_ptr<Gdiplus::Image> picture, HGLOBAL block)
-    : picture_(std::move(picture)), block_(block) {
+Image::Image(std::unique_ptr<Gdiplus::Image> picture, GlobalBlock block)
+    : block_(std::move(block)), picture_(std::move(picture)) {
   ++live::images;
 }
 
-Image::~Image() {
-  --live::images;
-  picture_.reset();
-  if (block_ != nullptr) GlobalFree(block_);
-}
+Image::~Image() { --live::images; }
 
 void ImageDeleter::operator()(Image* image) const noexcept { delete image; }
 
@@ -32,66 +27,49 @@ namespace {
 // GDI+ allocates its objects with GdipAlloc, which returns null rather than throwing. An image
 // made from no stream at all is the same "no picture" state a failed decode leaves.
 ImagePtr ImageWithoutPicture() {
-  auto* picture = new Gdiplus::Image(static_cast<IStream*>(nullptr));
-  if (picture == nullptr) return nullptr;
-  auto* image = new (std::nothrow) Image(std::unique_ptr<Gdiplus::Image>(picture), nullptr);
-  if (image == nullptr) delete picture;
-  return ImagePtr(image);
+  std::unique_ptr<Gdiplus::Image> picture(new Gdiplus::Image(static_cast<IStream*>(nullptr)));
+  if (!picture) return nullptr;
+  return ImagePtr(new (std::nothrow) Image(std::move(picture), GlobalBlock()));
+}
+
+// The whole file in one fixed block, read in one call; an empty block when the file does not
+// open, is larger than any picture could need, or was not read whole. A block the decoder could
+// not decode within bounds is dropped too (wine's decoder faults or balloons on some of those).
+GlobalBlock ReadWholeFile(const std::wstring& path) {
+  const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return {};
+  // Only the low 32 bits would be read of a larger file, which is a different file's worth.
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file.Get(), &high);
+  if (high != 0 || size == INVALID_FILE_SIZE || size > MAX_IMAGE_FILE_BYTES) return {};
+  GlobalBlock block(GlobalAlloc(GMEM_FIXED, size));
+  if (!block) return {};
+  const GlobalLockScope lock(block.Get());
+  DWORD read = 0;
+  const BOOL ok = ReadFile(file.Get(), lock.Bytes(), size, &read, nullptr);
+  const auto* bytes = static_cast<const std::uint8_t*>(lock.Bytes());
+  if (!ok || read != size || !ImageBytesMayDecode(bytes, size)) return {};
+  return block;
 }
 
 }  // namespace
 
 ImagePtr LoadImageFile(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return ImageWithoutPicture();
-
-  // Only the low 32 bits would be read of a larger file, which is a different file's worth.
-  DWORD high = 0;
-  const DWORD size = GetFileSize(file, &high);
-  if (high != 0 || size == INVALID_FILE_SIZE || size > MAX_IMAGE_FILE_BYTES) {
-    CloseHandle(file);
-    return ImageWithoutPicture();
+  GlobalBlock block = ReadWholeFile(path);
+  if (!block) return ImageWithoutPicture();
+  std::unique_ptr<Gdiplus::Image> picture;
+  {
+    // The picture takes its own reference to the stream; ours goes at the end of this scope.
+    ComPtr<IStream> stream;
+    CreateStreamOnHGlobal(block.Get(), FALSE, stream.Out());
+    picture.reset(new Gdiplus::Image(stream.Get()));
   }
-  HGLOBAL block = GlobalAlloc(GMEM_FIXED, size);
-  if (block == nullptr) {
-    CloseHandle(file);
-    return ImageWithoutPicture();
-  }
-  void* bytes = GlobalLock(block);
-  DWORD read = 0;
-  const BOOL ok = ReadFile(file, bytes, size, &read, nullptr);
-  CloseHandle(file);
-  // Never hand the decoder a block the read did not fill, nor bytes it cannot decode within
-  // bounds (wine's decoder faults or balloons on some of those).
-  if (!ok || read != size || !ImageBytesMayDecode(static_cast<const std::uint8_t*>(bytes), size)) {
-    GlobalUnlock(block);
-    GlobalFree(block);
-    return ImageWithoutPicture();
-  }
-
-  IStream* stream = nullptr;
-  CreateStreamOnHGlobal(block, FALSE, &stream);
-  auto* picture = new Gdiplus::Image(stream);
-  GlobalUnlock(block);
-  if (stream != nullptr) stream->Release();
-  if (picture == nullptr) {
-    GlobalFree(block);
-    return nullptr;
-  }
+  if (!picture) return nullptr;
   // Nothing may draw or size a window from a picture beyond the bound.
-  if (!PictureSizeAllowed(picture->GetWidth(), picture->GetHeight())) {
-    delete picture;
-    GlobalFree(block);
-    return ImageWithoutPicture();
-  }
-  auto* image = new (std::nothrow) Image(std::unique_ptr<Gdiplus::Image>(picture), block);
-  if (image == nullptr) {
-    delete picture;
-    GlobalFree(block);
-  }
-  return ImagePtr(image);
+  if (!PictureSizeAllowed(picture->GetWidth(), picture->GetHeight())) return ImageWithoutPicture();
+  return ImagePtr(new (std::nothrow) Image(std::move(picture), std::move(block)));
 }
 
 ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
@@ -107,7 +85,7 @@ ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
     }
     bitmap->UnlockBits(&data);
   }
-  return ImagePtr(new Image(std::move(bitmap), nullptr));
+  return ImagePtr(new Image(std::move(bitmap), GlobalBlock()));
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // The Windows image: a GDI+ image and the global memory block its stream reads from.
 
+#include "platform/win32/Guards.h"
+
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -10,7 +12,7 @@ namespace platform {
 
 class Image {
  public:
-  Image(std::unique_ptr<Gdiplus::Image> picture, HGLOBAL block);
+  Image(std::unique_ptr<Gdiplus::Image> picture, GlobalBlock block);
   ~Image();
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
@@ -19,9 +21,10 @@ class Image {
   Gdiplus::Image& picture() const { return *picture_; }
 
  private:
+  // Declared first, so freed only after the picture is disposed: GDI+ may read the stream for as
+  // long as the picture lives.
+  GlobalBlock block_;
   std::unique_ptr<Gdiplus::Image> picture_;
-  // Freed only after the picture is disposed: GDI+ may read the stream for as long as it lives.
-  HGLOBAL block_;
 };
 
 }  // namespace platform

@@ -9,9 +9,9 @@
 
 namespace platform {
 
-Surface::Impl::Impl(HDC compatible, int w, int h) : width(w), height(h) {
-  memoryDc = CreateCompatibleDC(compatible);
-  if (memoryDc != nullptr) ++live::memoryDcs;
+Surface::Impl::Impl(HDC compatible, int w, int h)
+    : width(w), height(h), memoryDc(CreateCompatibleDC(compatible)) {
+  if (memoryDc) ++live::memoryDcs;
 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -23,34 +23,23 @@ Surface::Impl::Impl(HDC compatible, int w, int h) : width(w), height(h) {
   const long long stride = ((static_cast<long long>(w) * 32 + 31) / 8) & ~3LL;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(stride * h);
   void* pixels = nullptr;
-  bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  if (bitmap == nullptr || pixels == nullptr) {
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    bitmap = nullptr;
+  bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  if (bitmap) ++live::bitmaps;
+  if (!bitmap || pixels == nullptr) {
+    bitmap.Reset();
     return;
   }
-  ++live::bitmaps;
   bits = static_cast<std::uint8_t*>(pixels);
   std::memset(bits, 0, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  kept = SelectObject(memoryDc, bitmap);
+  selection.emplace(memoryDc.Get(), bitmap.Get());
 
-  graphics.reset(new Gdiplus::Graphics(memoryDc));
+  graphics.reset(new Gdiplus::Graphics(memoryDc.Get()));
   if (graphics) {
     ++live::graphics;
     graphics->SetPageScale(1.0f);
     graphics->SetPageUnit(Gdiplus::UnitPixel);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
   }
-}
-
-Surface::Impl::~Impl() {
-  if (graphics) --live::graphics;
-  graphics.reset();
-  if (bitmap != nullptr) {
-    SelectObject(memoryDc, kept);
-    if (DeleteObject(bitmap)) --live::bitmaps;
-  }
-  if (memoryDc != nullptr && DeleteDC(memoryDc)) --live::memoryDcs;
 }
 
 Surface::Surface(int width, int height)

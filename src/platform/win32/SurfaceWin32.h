@@ -3,12 +3,13 @@
 // a GDI+ graphics object drawing into it.
 
 #include "platform/Surface.h"
+#include "platform/win32/Guards.h"
 
 #include <windows.h>
 #include <gdiplus.h>
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -16,17 +17,18 @@ struct Surface::Impl {
   // Makes the memory device context compatible with `compatible` (the screen when null), the
   // zeroed bitmap and the graphics object; a bitmap that can't be made leaves only the context.
   Impl(HDC compatible, int width, int height);
-  ~Impl();
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
   int width = 0;
   int height = 0;
-  HDC memoryDc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ kept = nullptr;
+  // In the order they are made, so that they go in the reverse one: the graphics object, then the
+  // bitmap selected out and deleted, then the memory context.
+  MemoryDc memoryDc;
+  Bitmap bitmap;
+  std::optional<Selection> selection;
+  Graphics graphics;
   std::uint8_t* bits = nullptr;
-  std::unique_ptr<Gdiplus::Graphics> graphics;
   // True until the first draw: every pixel is still the zeroed transparent black.
   bool untouched = true;
 };

@@ -3,6 +3,7 @@
 #include "xml/XmlDocument.h"
 
 #include "platform/Files.h"
+#include "platform/win32/Guards.h"
 #include "xml/DecimalText.h"
 #include "xml/FileSizeCap.h"
 #include "xml/win32/EngineFactory.h"
@@ -14,23 +15,18 @@
 
 #include <cwchar>
 
+// An empty handle has no Engine, so `node` is never empty.
 struct XmlNode::Engine {
-  explicit Engine(IXMLDOMNode* held) : node(held) {}
-  ~Engine() { node->Release(); }
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
-  IXMLDOMNode* node;  // never null: an empty handle has no Engine
+  platform::ComPtr<IXMLDOMNode> node;
 };
 
 struct XmlDocument::Engine {
-  explicit Engine(IXMLDOMDocument2* held) : document(held) {}
-  ~Engine() { document->Release(); }
-  Engine(const Engine&) = delete;
-  Engine& operator=(const Engine&) = delete;
-  IXMLDOMDocument2* document;
+  platform::ComPtr<IXMLDOMDocument2> document;
 };
 
 namespace {
+
+using platform::ComPtr;
 
 struct EngineClass {
   CLSID clsid;
@@ -50,33 +46,26 @@ const EngineClass ENGINE_CLASSES[] = {
 // mingw's uuid library lacks this one.
 const IID DOM_DOCUMENT2_IID = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
-// Raises hr, with the engine's own description when the object offers one for iid.
-[[noreturn]] void RaiseError(HRESULT hr, IUnknown* object = nullptr, REFIID iid = IID_NULL) {
-  IErrorInfo* info = nullptr;
-  ISupportErrorInfo* support = nullptr;
-  if (object && SUCCEEDED(object->QueryInterface(IID_ISupportErrorInfo,
-                                                 reinterpret_cast<void**>(&support)))) {
-    if (support->InterfaceSupportsErrorInfo(iid) == S_OK && GetErrorInfo(0, &info) != S_OK) {
-      info = nullptr;
-    }
-    support->Release();
-  }
-  throw _com_error(hr, info);  // takes over the reference
-}
-
+// An engine string, freed when it goes; empty when the copy could not be made.
 class Bstr {
  public:
+  Bstr() = default;
   explicit Bstr(const std::wstring& text)
-      : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
-    if (!value_) RaiseError(E_OUTOFMEMORY);
-  }
+      : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
   ~Bstr() { SysFreeString(value_); }
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
+  explicit operator bool() const { return value_ != nullptr; }
   BSTR Get() const { return value_; }
+  // The slot an out-parameter fills with a string this then owns.
+  BSTR* Out() {
+    SysFreeString(value_);
+    value_ = nullptr;
+    return &value_;
+  }
 
  private:
-  BSTR value_;
+  BSTR value_ = nullptr;
 };
 
 class Variant {
@@ -87,28 +76,50 @@ class Variant {
   Variant& operator=(const Variant&) = delete;
   VARIANT& Get() { return value_; }
 
-  static void Text(Variant& out, const std::wstring& text) {
-    out.value_.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!out.value_.bstrVal) RaiseError(E_OUTOFMEMORY);
-    out.value_.vt = VT_BSTR;
+  // False when the copy of the text could not be made.
+  bool SetText(const std::wstring& text) {
+    VariantClear(&value_);
+    value_.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    if (!value_.bstrVal) return false;
+    value_.vt = VT_BSTR;
+    return true;
   }
-  static void Bool(Variant& out, VARIANT_BOOL flag) {
-    out.value_.vt = VT_BOOL;
-    out.value_.boolVal = flag;
+  void SetBool(VARIANT_BOOL flag) {
+    VariantClear(&value_);
+    value_.vt = VT_BOOL;
+    value_.boolVal = flag;
   }
 
  private:
   VARIANT value_;
 };
 
-void Check(HRESULT hr, IUnknown* object, REFIID iid) {
-  if (FAILED(hr)) RaiseError(hr, object, iid);
+// The engine's own description of its last failure, when the object offers one for iid; the
+// caller owns the reference.
+IErrorInfo* EngineDescription(IUnknown* object, REFIID iid) {
+  ComPtr<ISupportErrorInfo> support;
+  if (object == nullptr || FAILED(object->QueryInterface(IID_ISupportErrorInfo, support.OutVoid())))
+    return nullptr;
+  IErrorInfo* info = nullptr;
+  if (support->InterfaceSupportsErrorInfo(iid) != S_OK || GetErrorInfo(0, &info) != S_OK) {
+    return nullptr;
+  }
+  return info;
+}
+
+// Only the engine's set-up raises: its _com_error is the one that leaves Load. Everything else
+// turns a failure into a result where it happens.
+void CheckSetUp(HRESULT hr, IXMLDOMDocument2* document) {
+  if (FAILED(hr)) throw _com_error(hr, EngineDescription(document, DOM_DOCUMENT2_IID));
 }
 
 void SetProperty(IXMLDOMDocument2* document, const wchar_t* name, Variant& value) {
   const Bstr property(name);
-  Check(document->setProperty(property.Get(), value.Get()), document, DOM_DOCUMENT2_IID);
+  if (!property) throw _com_error(E_OUTOFMEMORY);
+  CheckSetUp(document->setProperty(property.Get(), value.Get()), document);
 }
+
+XmlNode::Engine* NewNode(ComPtr<IXMLDOMNode> node) { return new XmlNode::Engine{std::move(node)}; }
 
 }  // namespace
 
@@ -123,32 +134,22 @@ void XmlNode::Reset() { engine_.reset(); }
 
 void XmlNode::Assign(const XmlNode& result) {
   engine_.reset();
-  if (!result.engine_) return;
-  engine_.reset(new Engine(result.engine_->node));
-  engine_->node->AddRef();
+  if (result.engine_) engine_.reset(NewNode(result.engine_->node.Share()));
 }
 
 bool XmlNode::QueryText(std::wstring& out) const {
-  try {
-    if (!engine_) RaiseError(E_POINTER);
-    BSTR text = nullptr;
-    const HRESULT hr = engine_->node->get_text(&text);
-    out = text ? std::wstring(text, wcsnlen(text, SysStringLen(text))) : std::wstring();
-    SysFreeString(text);
-    return SUCCEEDED(hr);
-  } catch (const _com_error&) {
-    return false;
-  }
+  if (!engine_) return false;
+  Bstr text;
+  const HRESULT hr = engine_->node->get_text(text.Out());
+  const BSTR chars = text.Get();
+  out = chars ? std::wstring(chars, wcsnlen(chars, SysStringLen(chars))) : std::wstring();
+  return SUCCEEDED(hr);
 }
 
 bool XmlNode::SetText(const std::wstring& text) {
-  try {
-    if (!engine_) RaiseError(E_POINTER);
-    const Bstr value(text);
-    return SUCCEEDED(engine_->node->put_text(value.Get()));
-  } catch (const _com_error&) {
-    return false;
-  }
+  if (!engine_) return false;
+  const Bstr value(text);
+  return value && SUCCEEDED(engine_->node->put_text(value.Get()));
 }
 
 std::wstring XmlNode::GetText() const {
@@ -183,21 +184,15 @@ namespace {
 
 HRESULT CreateEngine(REFCLSID clsid, std::unique_ptr<XmlDocument::Engine>& document) {
   document.reset();
-  IUnknown* object = nullptr;
+  ComPtr<IUnknown> object;
   HRESULT hr = xml::CreateEngineInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                         reinterpret_cast<void**>(&object));
+                                         object.OutVoid());
   if (FAILED(hr)) return hr;
-  hr = OleRun(object);
-  IXMLDOMDocument2* engine = nullptr;
-  if (SUCCEEDED(hr)) {
-    hr = object->QueryInterface(DOM_DOCUMENT2_IID, reinterpret_cast<void**>(&engine));
-  }
-  object->Release();
-  if (SUCCEEDED(hr) && engine) {
-    document.reset(new XmlDocument::Engine(engine));
-  } else if (engine) {
-    engine->Release();
-  }
+  hr = OleRun(object.Get());
+  if (FAILED(hr)) return hr;
+  ComPtr<IXMLDOMDocument2> engine;
+  hr = object->QueryInterface(DOM_DOCUMENT2_IID, engine.OutVoid());
+  if (SUCCEEDED(hr) && engine) document.reset(new XmlDocument::Engine{std::move(engine)});
   return hr;
 }
 
@@ -213,39 +208,30 @@ bool XmlDocument::InitEngine() {
       break;
     }
   }
-  if (hr != S_OK) {
+  if (hr != S_OK || !document_) {
     document_.reset();
+    engineVersion_ = 0;
     return false;
   }
 
-  IXMLDOMDocument2* document = document_->document;
-  {
-    Variant value;
-    Variant::Text(value, L"XPath");
-    SetProperty(document, L"SelectionLanguage", value);
-  }
+  IXMLDOMDocument2* document = document_->document.Get();
+  Variant value;
+  if (!value.SetText(L"XPath")) throw _com_error(E_OUTOFMEMORY);
+  SetProperty(document, L"SelectionLanguage", value);
   if (engineVersion_ == 40) {
-    Variant value;
-    Variant::Bool(value, VARIANT_TRUE);
+    value.SetBool(VARIANT_TRUE);
     SetProperty(document, L"NewParser", value);
   }
   // Off: no document is ever transformed, and an engine must never be left with script or
   // document() enabled.
-  {
-    Variant value;
-    Variant::Bool(value, VARIANT_FALSE);
-    SetProperty(document, L"AllowXsltScript", value);
-  }
-  {
-    Variant value;
-    Variant::Bool(value, VARIANT_FALSE);
-    SetProperty(document, L"AllowDocumentFunction", value);
-  }
-  Check(document->put_resolveExternals(VARIANT_FALSE), document, DOM_DOCUMENT2_IID);
-  Check(document->put_preserveWhiteSpace(VARIANT_FALSE), document, DOM_DOCUMENT2_IID);
-  Check(document->put_validateOnParse(VARIANT_FALSE), document, DOM_DOCUMENT2_IID);
+  value.SetBool(VARIANT_FALSE);
+  SetProperty(document, L"AllowXsltScript", value);
+  SetProperty(document, L"AllowDocumentFunction", value);
+  CheckSetUp(document->put_resolveExternals(VARIANT_FALSE), document);
+  CheckSetUp(document->put_preserveWhiteSpace(VARIANT_FALSE), document);
+  CheckSetUp(document->put_validateOnParse(VARIANT_FALSE), document);
   // The engine loads asynchronously by default, and Load's callers read the document at once.
-  Check(document->put_async(VARIANT_FALSE), document, DOM_DOCUMENT2_IID);
+  CheckSetUp(document->put_async(VARIANT_FALSE), document);
   return true;
 }
 
@@ -268,42 +254,23 @@ bool XmlDocument::Load(const std::wstring& path) {
   if (!FileWithinSizeCap(path)) return false;
   if (!InitEngine()) return false;
   path_ = path;
-  try {
-    Variant source;
-    Variant::Text(source, path);
-    if (!document_) RaiseError(E_POINTER);
-    VARIANT_BOOL loaded = VARIANT_FALSE;
-    Check(document_->document->load(source.Get(), &loaded), document_->document,
-          DOM_DOCUMENT2_IID);
-    return loaded == VARIANT_TRUE;
-  } catch (...) {
-    return false;
-  }
+  Variant source;
+  if (!source.SetText(path) || !document_) return false;
+  VARIANT_BOOL loaded = VARIANT_FALSE;
+  if (FAILED(document_->document->load(source.Get(), &loaded))) return false;
+  return loaded == VARIANT_TRUE;
 }
 
 XmlNode XmlDocument::GetDocumentElement() {
   XmlNode result;
-  try {
-    if (!document_) RaiseError(E_POINTER);
-    IXMLDOMElement* element = nullptr;
-    document_->document->get_documentElement(&element);
-    if (element) {
-      IXMLDOMNode* node = nullptr;
-      const HRESULT hr = element->QueryInterface(IID_IXMLDOMNode, reinterpret_cast<void**>(&node));
-      if (SUCCEEDED(hr) && node) result.engine_.reset(new XmlNode::Engine(node));
-      if (FAILED(hr) && hr != E_NOINTERFACE) {
-        // The engine's description is read while the element is still held.
-        try {
-          RaiseError(hr, element, IID_IXMLDOMNode);
-        } catch (...) {
-          element->Release();
-          throw;
-        }
-      }
-      element->Release();
-    }
-  } catch (const _com_error&) {
-    // The result stays as far as it got.
+  if (!document_) return result;
+  ComPtr<IXMLDOMElement> element;
+  document_->document->get_documentElement(element.Out());
+  if (!element) return result;
+  // E_NOINTERFACE and every other failure alike leave the result empty.
+  ComPtr<IXMLDOMNode> node;
+  if (SUCCEEDED(element->QueryInterface(IID_IXMLDOMNode, node.OutVoid())) && node) {
+    result.engine_.reset(NewNode(std::move(node)));
   }
   return result;
 }
@@ -311,19 +278,14 @@ XmlNode XmlDocument::GetDocumentElement() {
 XmlNode XmlDocument::SelectNode(const std::wstring& expression) {
   XmlNode result;
   if (GetDocumentElement().IsEmpty()) return result;
-  XmlNode root = GetDocumentElement();
-  XmlNode found;
-  try {
-    const Bstr query(expression);
-    if (root.IsEmpty()) RaiseError(E_POINTER);
-    IXMLDOMNode* node = nullptr;
-    Check(root.engine_->node->selectSingleNode(query.Get(), &node), root.engine_->node,
-          IID_IXMLDOMNode);
-    if (node) found.engine_.reset(new XmlNode::Engine(node));
-  } catch (const _com_error&) {
-    // A rejected expression finds nothing.
+  const XmlNode root = GetDocumentElement();
+  const Bstr query(expression);
+  if (!query || root.IsEmpty()) return result;
+  // A rejected expression finds nothing, as does no match.
+  ComPtr<IXMLDOMNode> node;
+  if (SUCCEEDED(root.engine_->node->selectSingleNode(query.Get(), node.Out())) && node) {
+    result.engine_.reset(NewNode(std::move(node)));
   }
-  result.Assign(found);
   return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -47,18 +48,35 @@ class ClockWindowProc : public ::testing::Test {
   }
   static void DrainQuit() { TakeQuit(); }
 
-  // True when the clock's own timer fires within a few seconds.
-  bool ClockTimerFires() const {
-    const DWORD start = GetTickCount();
-    MSG message;
-    while (GetTickCount() - start < 3000) {
-      if (PeekMessageW(&message, window_, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-        if (message.wParam == CLOCK_TIMER_ID) return true;
-      } else {
-        Sleep(10);
+  // Milliseconds past the wall clock's whole second.
+  static int PastTheSecond() {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<int>(ms % 1000);
+  }
+
+  // Sends the message some 600 ms past a whole second, with no clock timer pending, and checks
+  // that the clock's timer then fires just past the next whole second: a timer armed for a fixed
+  // second would come 600 ms past the one after.
+  void ExpectTimerArmedForTheNextSecond(const char* what, UINT message, WPARAM wParam) {
+    KillTimer(window_, CLOCK_TIMER_ID);
+    while (PastTheSecond() < 600 || PastTheSecond() > 650) Sleep(1);
+    const DWORD sent = GetTickCount();
+    SendMessageW(window_, message, wParam, 0);
+    MSG fired;
+    while (!PeekMessageW(&fired, window_, WM_TIMER, WM_TIMER, PM_REMOVE) ||
+           fired.wParam != CLOCK_TIMER_ID) {
+      if (GetTickCount() - sent > 3000) {
+        ADD_FAILURE() << what << ": the clock's timer did not fire";
+        return;
       }
+      Sleep(1);
     }
-    return false;
+    const int phase = PastTheSecond();
+    // Loose enough for a loaded machine, tight enough that a whole-second timer fails.
+    EXPECT_LT(phase, 450) << what << ": fired " << phase << " ms past the second";
+    EXPECT_LT(GetTickCount() - sent, 900u) << what;
+    KillTimer(window_, CLOCK_TIMER_ID);
   }
 
   POINT TopLeft() const {
@@ -99,26 +117,15 @@ TEST_F(ClockWindowProc, EscapeReleasedEndsOtherKeysDoNot) {
 }
 
 TEST_F(ClockWindowProc, EveryTickReArmsTheClockTimerForTheNextSecond) {
-  // A foreign timer id is handled like the clock's, and the clock's own timer comes back.
-  EXPECT_EQ(SendMessageW(window_, WM_TIMER, 7, 0), 0);
-  EXPECT_TRUE(ClockTimerFires());
-  KillTimer(window_, CLOCK_TIMER_ID);
+  ExpectTimerArmedForTheNextSecond("the clock's tick", WM_TIMER, CLOCK_TIMER_ID);
+  // A foreign timer id is handled like the clock's.
+  ExpectTimerArmedForTheNextSecond("another timer's tick", WM_TIMER, 7);
 }
 
+// As when a tick was lost to sleep or the clock jumped past it.
 TEST_F(ClockWindowProc, TimeChangesAndResumeRedrawAndArmTheTimerAfresh) {
-  const struct {
-    const char* what;
-    UINT message;
-    WPARAM wParam;
-  } cases[] = {{"time change", WM_TIMECHANGE, 0},
-               {"resume", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC}};
-  for (const auto& c : cases) {
-    // No timer is pending, as when a tick was lost to sleep or the clock jumped past it.
-    KillTimer(window_, CLOCK_TIMER_ID);
-    SendMessageW(window_, c.message, c.wParam, 0);
-    EXPECT_TRUE(ClockTimerFires()) << c.what;
-  }
-  KillTimer(window_, CLOCK_TIMER_ID);
+  ExpectTimerArmedForTheNextSecond("time change", WM_TIMECHANGE, 0);
+  ExpectTimerArmedForTheNextSecond("resume", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC);
 }
 
 TEST_F(ClockWindowProc, ATimeChangeTakesUpANewTimeZone) {

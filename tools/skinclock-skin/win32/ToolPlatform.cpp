@@ -9,20 +9,6 @@ namespace tool {
 
 namespace {
 
-std::wstring SystemMessage(DWORD error) {
-  wchar_t* text = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring message = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
-                              message.back() == L' ' || message.back() == L'.')) {
-    message.pop_back();
-  }
-  return message.empty() ? L"error " + std::to_wstring(error) : message;
-}
-
 // A console gets the wide text as it is; a pipe or a file gets UTF-8.
 void Write(DWORD which, std::FILE* stream, const std::wstring& line) {
   HANDLE handle = GetStdHandle(which);
@@ -46,33 +32,6 @@ void Write(DWORD which, std::FILE* stream, const std::wstring& line) {
 }
 
 }  // namespace
-
-std::wstring WhyFileDoesNotOpen(const std::wstring& path) {
-  // The same open the clock's file test makes, so the reason given is the reason it failed.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    CloseHandle(file);
-    return L"";
-  }
-  const DWORD error = GetLastError();
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return L"it is a folder";
-  }
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      return L"No such file";
-    case ERROR_PATH_NOT_FOUND:
-      return L"No such folder on the path";
-    case ERROR_ACCESS_DENIED:
-      return L"Permission denied";
-    case ERROR_SHARING_VIOLATION:
-      return L"another program holds it open without sharing";
-    default:
-      return SystemMessage(error);
-  }
-}
 
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -1,0 +1,11 @@
+#pragma once
+// Putting a skin in use, all or nothing: what both shells call at start and for a skin command.
+
+#include <string>
+
+// Reads the named skin folder (ReadSkin) and, only when it passed, makes it CurrentSkin (the old
+// images are released then), sizes the clock window to its dial keeping the top-left corner, and
+// draws the face. Returns false and changes nothing (skin, window, face) when the skin is refused
+// or could not be read. Reading never throws; only exhausted memory, while the folder's path is
+// made or the face drawn, can.
+bool LoadSkin(const std::wstring& name);

@@ -1,0 +1,34 @@
+// Where the Windows clock sits: centred on the primary screen at start, and again after a display
+// change that leaves it on no monitor.
+
+#include "app/Placement.h"
+#include "app/win32/ClockShell.h"
+
+#include <vector>
+
+namespace {
+
+BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM screens) {
+  reinterpret_cast<std::vector<platform::PixelRect>*>(screens)->push_back(
+      {area->left, area->top, area->right, area->bottom});
+  return TRUE;
+}
+
+}  // namespace
+
+void CentreClockWindow(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  MoveWindow(window, CentredPosition(GetSystemMetrics(SM_CXSCREEN), width),
+             CentredPosition(GetSystemMetrics(SM_CYSCREEN), height), width, height, FALSE);
+}
+
+bool OffEveryMonitor(HWND window) {
+  RECT rect{};
+  if (!GetWindowRect(window, &rect)) return false;
+  std::vector<platform::PixelRect> screens;
+  EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
+  return LiesOffEveryScreen({rect.left, rect.top, rect.right, rect.bottom}, screens);
+}

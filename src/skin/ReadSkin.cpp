@@ -1,0 +1,46 @@
+#include "skin/ReadSkin.h"
+
+#include "platform/Image.h"
+
+#include <optional>
+
+namespace {
+
+// 0 when the element is missing, empty or not a number. ReadInt writes "0" into an empty element of
+// this document, so whoever wants the texts as the author wrote them reads a document of its own.
+std::int32_t ReadCenter(XmlDocument& document, const wchar_t* expression) {
+  XmlNode node = document.SelectNode(expression);
+  return node.ReadInt();
+}
+
+std::int32_t Width(const platform::ImagePtr& image) {
+  return image ? static_cast<std::int32_t>(platform::ImageWidth(*image)) : 0;
+}
+std::int32_t Height(const platform::ImagePtr& image) {
+  return image ? static_cast<std::int32_t>(platform::ImageHeight(*image)) : 0;
+}
+
+}  // namespace
+
+SkinReading ReadSkin(const std::wstring& folderPath) {
+  SkinReading reading;
+  try {
+    std::optional<XmlDocument> document;
+    reading.check = CheckSkinFolder(folderPath, document);
+    if (!reading.check.Passed()) return reading;
+    SkinRecord& skin = reading.skin;
+    for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
+      skin.Image(part) = platform::LoadImageFile(reading.check.imagePaths[part]);
+      skin.CenterX(part) = ReadCenter(*document, SKIN_PARTS[part].centerXExpression);
+      skin.CenterY(part) = ReadCenter(*document, SKIN_PARTS[part].centerYExpression);
+    }
+    skin.dialWidth = Width(skin.dialImage);
+    skin.dialHeight = Height(skin.dialImage);
+  } catch (...) {
+    // Whatever was decoded goes with the record; nothing of a half-read skin is handed on.
+    reading.skin = SkinRecord{};
+    reading.check = SkinCheck{};
+    reading.check.refusal = SkinRefusal::READ_FAILED;
+  }
+  return reading;
+}

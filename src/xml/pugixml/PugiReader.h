@@ -1,0 +1,73 @@
+#pragma once
+// The pieces of the Linux settings reader, which makes pugixml answer as the Windows engine does:
+// reading the file and its encoding (SettingsFile.cpp), the faults the Windows engine refuses
+// (WellFormed.cpp), and how the tree reads as text (WindowsText.cpp). XmlDocumentPugi.cpp puts
+// them together behind XmlDocument. Beside each rule, a comment names the test rows that pin it.
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace xml::pugi_reader {
+
+// References are decoded by CheckWellFormed, which refuses the ones pugixml would let through.
+// White-space-only text is kept until MatchWindowsEngine has noted where it stood. Fragment mode
+// keeps text beside the root, so that it can be refused. Comments and processing instructions
+// are nodes to the Windows engine too.
+constexpr unsigned PARSE_OPTIONS = (pugi::parse_default & ~pugi::parse_escapes) |
+                                   pugi::parse_ws_pcdata | pugi::parse_declaration |
+                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
+
+inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+inline bool IsAllSpace(const char* text) {
+  for (; *text; ++text) {
+    if (!IsXmlSpace(*text)) return false;
+  }
+  return true;
+}
+
+// What the Windows engine keeps of the white space it drops from a document that doesn't
+// preserve it: which nodes it followed, and which elements it began. Text reads put a single
+// space there, as the engine's text does.
+struct Tree {
+  pugi::xml_document document;
+  std::unordered_set<const pugi::xml_node_struct*> spaceAfter;
+  std::unordered_set<const pugi::xml_node_struct*> spaceFirst;
+};
+
+// SettingsFile.cpp
+
+// The whole file, or false when it can't be read or is larger than the cap.
+bool ReadSettingsFile(const std::wstring& path, std::vector<char>& bytes);
+// The encoding named by the XML declaration of a file without a byte order mark, lower case; ""
+// when there is none.
+std::string DeclaredEncoding(const std::vector<char>& bytes);
+// Windows-1252 bytes turned into UTF-8.
+void Windows1252ToUtf8(std::vector<char>& bytes);
+// What the Windows engine makes of a declared encoding, given the file's bytes and the encoding
+// pugixml found in them: false where it refuses the file.
+bool IsReadableEncoding(const std::string& declared, const std::vector<char>& bytes,
+                        pugi::xml_encoding found);
+void AppendUtf8(std::string& out, char32_t c);
+
+// WellFormed.cpp
+
+// False for a fault pugixml lets through and the Windows engine refuses; decodes the references
+// and drops the XML declaration on the way.
+bool CheckWellFormed(pugi::xml_document& document);
+
+// WindowsText.cpp
+
+// Makes the parsed tree read as the Windows engine reads the same file: names in a namespace
+// hidden from XPath, white-space-only text dropped where it does not preserve it.
+void MatchWindowsEngine(Tree& tree);
+// The text of a found node as the Windows engine gives it.
+std::string NodeText(const Tree& tree, const pugi::xpath_node& found);
+// Forgets what was noted about a subtree that is about to go, so no later node that reuses its
+// memory inherits it.
+void ForgetSubtree(Tree& tree, pugi::xml_node top);
+
+}  // namespace xml::pugi_reader

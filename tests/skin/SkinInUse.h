@@ -1,0 +1,58 @@
+#pragma once
+// What a skin load may change, read in one go: the skin in use (its image objects and numbers),
+// the clock window's rectangle and the face the window last took. A refused load leaves all of it
+// as it was.
+
+#include "TestWindow.h"
+#include "platform/ClockWindow.h"
+#include "skin/CurrentSkin.h"
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+
+// The eight centres, dial x and y first, in part order.
+inline std::array<std::int32_t, 2 * SKIN_PART_COUNT> Centres(const SkinRecord& skin) {
+  std::array<std::int32_t, 2 * SKIN_PART_COUNT> centres{};
+  for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
+    centres[2 * part] = skin.CenterX(part);
+    centres[2 * part + 1] = skin.CenterY(part);
+  }
+  return centres;
+}
+
+struct SkinInUse {
+  std::array<const platform::Image*, SKIN_PART_COUNT> images{};
+  std::int32_t dialWidth = 0;
+  std::int32_t dialHeight = 0;
+  std::array<std::int32_t, 2 * SKIN_PART_COUNT> centres{};
+  platform::PixelRect rect;
+  std::uint64_t faceKey = 0;
+
+  static SkinInUse Now(const TestWindow& window) {
+    SkinInUse now;
+    for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part)
+      now.images[part] = CurrentSkin.Image(part).get();
+    now.dialWidth = CurrentSkin.dialWidth;
+    now.dialHeight = CurrentSkin.dialHeight;
+    now.centres = Centres(CurrentSkin);
+    now.rect = platform::ClockWindowRect();
+    now.faceKey = window.FaceKey();
+    return now;
+  }
+
+  bool operator==(const SkinInUse& o) const {
+    return images == o.images && dialWidth == o.dialWidth && dialHeight == o.dialHeight &&
+           centres == o.centres && rect.left == o.rect.left && rect.top == o.rect.top &&
+           rect.right == o.rect.right && rect.bottom == o.rect.bottom && faceKey == o.faceKey;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const SkinInUse& s) {
+  out << "images";
+  for (const platform::Image* image : s.images) out << ' ' << image;
+  out << ", dial " << s.dialWidth << " x " << s.dialHeight << ", centres";
+  for (const std::int32_t centre : s.centres) out << ' ' << centre;
+  return out << ", window (" << s.rect.left << ", " << s.rect.top << ")-(" << s.rect.right << ", "
+             << s.rect.bottom << "), face " << s.faceKey;
+}
