@@ -11,11 +11,11 @@ class XmlDocument;
 
 // Why a Load returned false. The clock needs only the result; a skin author's tool says why.
 enum class XmlLoadFault {
-  NONE,               // the last Load succeeded, or there was none
-  FILE_NOT_READ,      // missing, not a regular file, or larger than SETTINGS_FILE_SIZE_CAP
-  ENGINE_UNAVAILABLE, // no engine could be made or set up (Windows)
+  NONE,                // the last Load succeeded, or there was none
+  FILE_NOT_READ,       // missing, not a regular file, or larger than SETTINGS_FILE_SIZE_CAP
+  ENGINE_UNAVAILABLE,  // no engine could be made or set up (Windows)
   NOT_WELL_FORMED,
-  DOCUMENT_TYPE,      // well formed, but with a document type declaration
+  DOCUMENT_TYPE,       // well formed, but with a document type declaration
 };
 
 // Empty, or holding one reference to an engine node. A held node stays readable even after its
@@ -50,15 +50,6 @@ class XmlNode {
 
  private:
   friend class XmlDocument;
-
-// Why a Load returned false. The clock needs only the result; a skin author's tool says why.
-enum class XmlLoadFault {
-  NONE,               // the last Load succeeded, or there was none
-  FILE_NOT_READ,      // missing, not a regular file, or larger than SETTINGS_FILE_SIZE_CAP
-  ENGINE_UNAVAILABLE, // no engine could be made or set up (Windows)
-  NOT_WELL_FORMED,
-  DOCUMENT_TYPE,      // well formed, but with a document type declaration
-};
   std::unique_ptr<Engine> engine_;
 };
 

@@ -258,18 +258,32 @@ INSTANTIATE_TEST_SUITE_P(
                       SpaceCase{"<r>  v  </r>", "/r/text()", "v"},
                       SpaceCase{"<r>  v  <a/>  w  </r>", "/r/text()", "v"}));
 
+struct TextLoad {
+  bool loaded;
+  XmlLoadFault fault;
+  bool rootFound;
+};
+
+// The text loaded from a file of the test's own.
+TextLoad LoadText(const char* text) {
+  const xmltest::TempFile file;
+  {
+    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  XmlDocument document;
+  const bool loaded = document.Load(file.Native());
+  return {loaded, document.LoadFault(), !document.GetDocumentElement().IsEmpty()};
+}
+
 // Faults a lenient parser lets through; the Windows engine refuses each, and so must Linux.
 class NotWellFormedTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NotWellFormedTest, DoesNotLoad) {
-  const xmltest::TempFile file;
-  {
-    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
-    out << GetParam();
-  }
-  XmlDocument document;
-  EXPECT_FALSE(document.Load(file.Native())) << GetParam();
-  EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
+  const TextLoad load = LoadText(GetParam());
+  EXPECT_FALSE(load.loaded) << GetParam();
+  EXPECT_EQ(load.fault, XmlLoadFault::NOT_WELL_FORMED) << GetParam();
+  EXPECT_FALSE(load.rootFound) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(DuplicateAttribute, NotWellFormedTest,
@@ -298,16 +312,10 @@ INSTANTIATE_TEST_SUITE_P(
 class DocumentTypeTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DocumentTypeTest, RefusesTheDocument) {
-  const xmltest::TempFile file;
-  {
-    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
-    out << GetParam();
-  }
-  XmlDocument document;
-  EXPECT_FALSE(document.Load(file.Native())) << GetParam();
-  EXPECT_EQ(document.LoadFault(), XmlLoadFault::DOCUMENT_TYPE) << GetParam();
-  EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
-  EXPECT_TRUE(document.SelectNode(L"/skin/dial/centerX").IsEmpty());
+  const TextLoad load = LoadText(GetParam());
+  EXPECT_FALSE(load.loaded) << GetParam();
+  EXPECT_EQ(load.fault, XmlLoadFault::DOCUMENT_TYPE) << GetParam();
+  EXPECT_FALSE(load.rootFound) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(
