@@ -62,10 +62,10 @@ class XmlDocument {
   XmlDocument& operator=(const XmlDocument&) = delete;
 
   // True when the file exists, is at most SETTINGS_FILE_SIZE_CAP bytes, is well formed and has
-  // no document type declaration: no engine reads one, so every engine reads a skin alike and
-  // none expands an entity or fetches a file. A missing or larger file changes nothing but
-  // LoadFault; any other attempt discards the document held before. On Windows a failing engine
-  // set-up call raises _com_error out of here.
+  // no document type declaration: whatever an engine makes of a declaration is never used, so
+  // every engine reads a skin alike. A missing or larger file changes nothing but LoadFault; any
+  // other attempt discards the document held before. On Windows a failing engine set-up call
+  // raises _com_error out of here.
   bool Load(const std::wstring& path);
   // Why the last Load returned false; NONE after one that returned true.
   XmlLoadFault LoadFault() const;

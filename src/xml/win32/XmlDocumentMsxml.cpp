@@ -254,10 +254,6 @@ bool FileWithinSizeCap(const std::wstring& path) {
   return size <= xml::SETTINGS_FILE_SIZE_CAP;
 }
 
-}  // namespace
-
-namespace {
-
 // True unless the engine says the loaded document has no document type declaration.
 bool HasDocumentType(IXMLDOMDocument2* document) {
   ComPtr<IXMLDOMDocumentType> doctype;

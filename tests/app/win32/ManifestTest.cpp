@@ -10,6 +10,7 @@
 
 namespace {
 
+// The build gives a narrow literal; joined to L"" it is a wide one.
 const wchar_t PROGRAM[] = L"" SKINCLOCK_EXE;
 
 class ClockManifest : public ::testing::Test {
