@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <cwchar>
+#include <utility>
 
 HINSTANCE AppInstance = nullptr;
 HMENU ClockMenu = nullptr;
@@ -15,6 +16,11 @@ NOTIFYICONDATAW TrayIconData = {};
 ContextMenuCalls MenuCalls = {GetCursorPos, SetForegroundWindow, TrackPopupMenu, PostMessageW};
 
 namespace {
+
+// Set while an Escape pressed on the clock is down. Only that key's release ends the program:
+// the Escape that closes the context menu goes down in the menu, and its release then comes to
+// the clock, which the menu made the foreground window.
+bool EscapeDown = false;
 
 // The shell broadcasts this when it starts again (after a crash of the taskbar, say); icons it
 // knew are gone then and must be added anew.
@@ -98,8 +104,11 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_DESTROY:
       RunExitSequence();
       return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) EscapeDown = true;
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_KEYUP:
-      if (wParam == VK_ESCAPE) RunExitSequence();
+      if (wParam == VK_ESCAPE && std::exchange(EscapeDown, false)) RunExitSequence();
       return 0;
     case WM_COMMAND:
       HandleCommand(wParam);

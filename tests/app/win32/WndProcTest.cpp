@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -111,11 +110,29 @@ TEST_F(ClockWindowProc, ASkinThatFailsToLoadKeepsTheProgramRunning) {
 }
 
 TEST_F(ClockWindowProc, EscapeReleasedEndsOtherKeysDoNot) {
-  EXPECT_EQ(SendMessageW(window_, WM_KEYUP, 'A', 0), 0);
-  EXPECT_EQ(SendMessageW(window_, WM_KEYUP, VK_RETURN, 0), 0);
+  for (const WPARAM key : {WPARAM{'A'}, WPARAM{VK_RETURN}}) {
+    SendMessageW(window_, WM_KEYDOWN, key, 0);
+    EXPECT_EQ(SendMessageW(window_, WM_KEYUP, key, 0), 0);
+  }
   EXPECT_EQ(TakeQuit(), -1);
+  SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0), 0);
   EXPECT_EQ(TakeQuit(), 0);
+}
+
+// The Escape that closes the context menu goes down in the menu and comes up on the clock, which
+// the menu made the foreground window: that release is the menu's and ends nothing.
+TEST_F(ClockWindowProc, OnlyTheReleaseOfAnEscapePressedOnTheClockEnds) {
+  EXPECT_EQ(SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0), 0);
+  EXPECT_EQ(TakeQuit(), -1);
+  // Held down, the key repeats; its one release ends.
+  SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0);
+  EXPECT_EQ(TakeQuit(), 0);
+  // That press is used up: a later stray release ends nothing.
+  SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0);
+  EXPECT_EQ(TakeQuit(), -1);
 }
 
 TEST_F(ClockWindowProc, EveryTickReArmsTheClockTimerForTheNextSecond) {
@@ -204,6 +221,7 @@ TEST_F(ClockWindowProc, OtherMessagesAreLeftAlone) {
 }
 
 TEST_F(ClockWindowProc, RepeatedExitSequencesAreHarmless) {
+  SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
   SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0);
   SendMessageW(window_, WM_COMMAND, MAKEWPARAM(5124, 0), 0);
   EXPECT_EQ(TakeQuit(), 0);
