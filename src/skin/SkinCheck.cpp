@@ -38,6 +38,7 @@ SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocum
   if (!document->Load(check.settingsPath)) {
     check.refusal = SkinRefusal::SETTINGS_NOT_XML;
     check.path = check.settingsPath;
+    check.settingsFault = document->LoadFault();
     return check;
   }
   // One handle serves all four lookups; each looked-up result is dropped once assigned.

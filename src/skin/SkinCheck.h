@@ -48,6 +48,8 @@ struct SkinCheck {
   std::wstring expression;
   std::wstring fileName;
   std::wstring path;
+  // For a refusal by check 2: why the settings did not load.
+  XmlLoadFault settingsFault = XmlLoadFault::NONE;
   // The file names and image paths of the parts checked so far; all four when the skin passed.
   std::array<std::wstring, SKIN_PART_COUNT> fileNames;
   std::array<std::wstring, SKIN_PART_COUNT> imagePaths;

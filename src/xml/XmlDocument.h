@@ -9,6 +9,15 @@
 
 class XmlDocument;
 
+// Why a Load returned false. The clock needs only the result; a skin author's tool says why.
+enum class XmlLoadFault {
+  NONE,                // the last Load succeeded, or there was none
+  FILE_NOT_READ,       // missing, not a regular file, or larger than SETTINGS_FILE_SIZE_CAP
+  ENGINE_UNAVAILABLE,  // no engine could be made or set up (Windows)
+  NOT_WELL_FORMED,
+  DOCUMENT_TYPE,       // well formed, but with a document type declaration
+};
+
 // Empty, or holding one reference to an engine node. A held node stays readable even after its
 // document is closed or reloaded.
 class XmlNode {
@@ -52,10 +61,14 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
-  // True when the file exists, is at most SETTINGS_FILE_SIZE_CAP bytes and is well formed. A
-  // missing or larger file changes nothing; any other attempt discards the document held
-  // before. On Windows a failing engine set-up call raises _com_error out of here.
+  // True when the file exists, is at most SETTINGS_FILE_SIZE_CAP bytes, is well formed and has
+  // no document type declaration: whatever an engine makes of a declaration is never used, so
+  // every engine reads a skin alike. A missing or larger file changes nothing but LoadFault; any
+  // other attempt discards the document held before. On Windows a failing engine set-up call
+  // raises _com_error out of here.
   bool Load(const std::wstring& path);
+  // Why the last Load returned false; NONE after one that returned true.
+  XmlLoadFault LoadFault() const;
   // The node the expression finds from the root element; empty on no match or any failure,
   // including a syntax error.
   XmlNode SelectNode(const std::wstring& expression);
@@ -75,4 +88,5 @@ class XmlDocument {
   std::unique_ptr<Engine> document_;
   std::wstring path_;
   std::int32_t engineVersion_ = 0;
+  XmlLoadFault fault_ = XmlLoadFault::NONE;
 };

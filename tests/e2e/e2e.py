@@ -346,6 +346,48 @@ def case_commands_windows(args):
         clock.close()
 
 
+def case_menu_windows(args):
+    """The menu opened as the shell opens it, by the icon's message: a click elsewhere and Escape
+    each close it, and it opens again, at the cursor, and works, each time."""
+    clock = Clock(args.exe, args.helper)
+    try:
+        corner = expect_first_good_skin_centred(clock)
+        WM_TRAY_NOTIFY, WM_LBUTTONUP, WM_RBUTTONUP = 0x8044, 0x0202, 0x0205
+
+        def menus():
+            """The program's shown windows other than the clock: its open menu."""
+            found = xdotool("search", "--onlyvisible", "--class", "^skinclock\\.exe$").split()
+            return [int(w) for w in found if int(w) != clock.window]
+
+        def open_at(x, y, button):
+            xdotool("mousemove", x, y)
+            clock.post(WM_TRAY_NOTIFY, 101, button)
+            menu = wait_for("the menu", lambda: menus(), 10)[0]
+            at = clock.geometry(menu)[:2]
+            check(at == (x, y), "the menu opened at %r, not at the cursor %r" % (at, (x, y)))
+
+        def closed(how):
+            wait_for("the menu to close on " + how, lambda: not menus(), 5)
+            check(clock.process.poll() is None, "the program ended on " + how)
+            check(dial_shows(clock, "B Small"), "the face changed on " + how)
+
+        open_at(200, 150, WM_RBUTTONUP)
+        xdotool("mousemove", 900, 80)
+        xdotool("click", "1")
+        closed("a click elsewhere")
+        open_at(700, 120, WM_LBUTTONUP)
+        xdotool("key", "Escape")
+        closed("Escape")
+        # Opened a third time, it still chooses: entry 3 is C Large.
+        switch_and_check(clock, lambda: menu_choose(lambda: open_at(150, 100, WM_RBUTTONUP), 3),
+                         "C Large", corner)
+        check(not menus(), "the menu stayed open after a choice")
+        clock.post(0x0111, EXIT_ID)  # WM_COMMAND
+        check(clock.wait_exit() == 0, "Exit did not end with 0")
+    finally:
+        clock.close()
+
+
 def case_escape(args):
     clock = Clock(args.exe, args.helper)
     try:
@@ -686,6 +728,7 @@ def case_ticks(args):
 CASES = {
     "menu_linux": case_menu_linux,
     "commands_windows": case_commands_windows,
+    "menu_windows": case_menu_windows,
     "escape": case_escape,
     "interrupt_linux": case_interrupt_linux,
     "window_manager_linux": case_window_manager_linux,

@@ -89,14 +89,16 @@ TEST(XmlCorpus, EveryFileEndsPromptlyInItsRecordedVerdict) {
   }
 }
 
-// The controls of the entity attacks are plain well-formed documents: both engines load them.
-TEST(XmlCorpus, WellFormedControlsLoad) {
+// The controls of the entity attacks are well formed, with entities of modest size: what refuses
+// them on both engines is their document type declaration, not their form or a limit.
+TEST(XmlCorpus, EntityControlsAreRefusedForTheirDeclaration) {
   int controls = 0;
   for (const auto& [name, file] : CorpusFiles()) {
     if (file.filename().string().rfind("good", 0) != 0) continue;
     ++controls;
     XmlDocument document;
-    EXPECT_TRUE(document.Load(xmltest::NativePath(file))) << name;
+    EXPECT_FALSE(document.Load(xmltest::NativePath(file))) << name;
+    EXPECT_EQ(document.LoadFault(), XmlLoadFault::DOCUMENT_TYPE) << name;
   }
   EXPECT_GT(controls, 0);
 }

@@ -39,14 +39,15 @@ Outcome LoadAndRead(const std::wstring& path) {
 
 class HostileFileTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(HostileFileTest, LoadsPromptlyAndReadsNothingFromOutside) {
+// Each declares a document type, so none loads on any engine; and none may hang, read a file or
+// expand a bomb on the way to that.
+TEST_P(HostileFileTest, IsRefusedPromptlyAndReadsNothingFromOutside) {
   const Outcome outcome = LoadAndRead(Fixture(GetParam()));
   EXPECT_LT(outcome.took, PROMPTLY);
+  EXPECT_FALSE(outcome.loaded);
   EXPECT_EQ(outcome.filename.find(L"LEAKED"), std::wstring::npos);
   // An expanded bomb would be megabytes of "lol".
   EXPECT_LT(outcome.filename.size(), 4096u);
-  std::printf("HOSTILE %s loaded=%d filename=[%ls]\n", GetParam(), outcome.loaded,
-              outcome.filename.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileFileTest,
@@ -59,14 +60,6 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HostileFileTest,
                            }
                            return name;
                          });
-
-TEST(HostileXmlTest, DtdDoesNotHideTheDocument) {
-  // Neither engine fetches the missing external definitions, and neither needs them.
-  XmlDocument document;
-  ASSERT_TRUE(document.Load(Fixture("external-dtd.xml")));
-  EXPECT_EQ(document.SelectNode(L"/skin/dial/filename").GetText(), L"dial.png");
-  EXPECT_EQ(document.SelectNode(L"/skin/dial/centerX").ReadInt(), 120);
-}
 
 // The Linux reader's own passes over the tree (well-formedness, white space, text) are loops, not
 // recursion: a document nested far deeper than any stack allows loads and reads there. Wine's

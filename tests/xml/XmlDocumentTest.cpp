@@ -19,27 +19,32 @@ std::string Narrow(const std::wstring& text) { return std::string(text.begin(), 
 
 struct LoadCase {
   const char* file;
-  bool loads;
+  XmlLoadFault fault;
 };
 
 class LoadTest : public ::testing::TestWithParam<LoadCase> {};
 
-TEST_P(LoadTest, LoadsOnlyExistingWellFormedFiles) {
+TEST_P(LoadTest, LoadsOnlyExistingWellFormedFilesWithoutADocumentType) {
+  const bool loads = GetParam().fault == XmlLoadFault::NONE;
   XmlDocument document;
-  EXPECT_EQ(document.Load(Fixture(GetParam().file)), GetParam().loads);
-  EXPECT_EQ(document.GetDocumentElement().IsEmpty(), !GetParam().loads);
+  EXPECT_EQ(document.Load(Fixture(GetParam().file)), loads);
+  EXPECT_EQ(document.LoadFault(), GetParam().fault);
+  EXPECT_EQ(document.GetDocumentElement().IsEmpty(), !loads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadTest,
-                         ::testing::Values(LoadCase{"good.xml", true},
-                                           LoadCase{"missing.xml", false},
-                                           LoadCase{"malformed.xml", false},
-                                           LoadCase{"notxml.xml", false},
-                                           LoadCase{"empty.xml", false},
-                                           LoadCase{"namespaced.xml", true},
-                                           LoadCase{"utf16-bom.xml", true},
-                                           LoadCase{"latin1.xml", true},
-                                           LoadCase{"", false}),
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadTest,
+    ::testing::Values(LoadCase{"good.xml", XmlLoadFault::NONE},
+                      LoadCase{"missing.xml", XmlLoadFault::FILE_NOT_READ},
+                      LoadCase{"malformed.xml", XmlLoadFault::NOT_WELL_FORMED},
+                      LoadCase{"notxml.xml", XmlLoadFault::NOT_WELL_FORMED},
+                      LoadCase{"empty.xml", XmlLoadFault::NOT_WELL_FORMED},
+                      LoadCase{"namespaced.xml", XmlLoadFault::NONE},
+                      LoadCase{"utf16-bom.xml", XmlLoadFault::NONE},
+                      LoadCase{"latin1.xml", XmlLoadFault::NONE},
+                      LoadCase{"internal-entity.xml", XmlLoadFault::DOCUMENT_TYPE},
+                      LoadCase{"external-dtd.xml", XmlLoadFault::DOCUMENT_TYPE},
+                      LoadCase{"", XmlLoadFault::FILE_NOT_READ}),
                          [](const ::testing::TestParamInfo<LoadCase>& test) {
                            std::string name = test.param.file;
                            if (name.empty()) return std::string("EmptyPath");
@@ -253,18 +258,32 @@ INSTANTIATE_TEST_SUITE_P(
                       SpaceCase{"<r>  v  </r>", "/r/text()", "v"},
                       SpaceCase{"<r>  v  <a/>  w  </r>", "/r/text()", "v"}));
 
+struct TextLoad {
+  bool loaded;
+  XmlLoadFault fault;
+  bool rootFound;
+};
+
+// The text loaded from a file of the test's own.
+TextLoad LoadText(const char* text) {
+  const xmltest::TempFile file;
+  {
+    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  XmlDocument document;
+  const bool loaded = document.Load(file.Native());
+  return {loaded, document.LoadFault(), !document.GetDocumentElement().IsEmpty()};
+}
+
 // Faults a lenient parser lets through; the Windows engine refuses each, and so must Linux.
 class NotWellFormedTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NotWellFormedTest, DoesNotLoad) {
-  const xmltest::TempFile file;
-  {
-    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
-    out << GetParam();
-  }
-  XmlDocument document;
-  EXPECT_FALSE(document.Load(file.Native())) << GetParam();
-  EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
+  const TextLoad load = LoadText(GetParam());
+  EXPECT_FALSE(load.loaded) << GetParam();
+  EXPECT_EQ(load.fault, XmlLoadFault::NOT_WELL_FORMED) << GetParam();
+  EXPECT_FALSE(load.rootFound) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(DuplicateAttribute, NotWellFormedTest,
@@ -287,6 +306,40 @@ INSTANTIATE_TEST_SUITE_P(
                       "<?xml version=\"1.0\" encoding=\"latin1\"?><skin>caf\xe9</skin>",
                       "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><skin>caf\xc3\xa9</skin>",
                       "<?xml version=\"1.0\" encoding=\"UTF-16\"?><skin/>"));
+
+// Refused whatever the declaration holds, so that no engine's reading of it (an entity expanded on
+// one, left as written on another) decides what a skin says.
+class DocumentTypeTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DocumentTypeTest, RefusesTheDocument) {
+  const TextLoad load = LoadText(GetParam());
+  EXPECT_FALSE(load.loaded) << GetParam();
+  EXPECT_EQ(load.fault, XmlLoadFault::DOCUMENT_TYPE) << GetParam();
+  EXPECT_FALSE(load.rootFound) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DocumentType, DocumentTypeTest,
+    ::testing::Values(
+        "<!DOCTYPE skin><skin><dial><centerX>100</centerX></dial></skin>",
+        "<?xml version=\"1.0\"?>\n<!-- a skin -->\n<!DOCTYPE skin [\n  <!ENTITY c \"100\">\n]>\n"
+        "<skin><dial><centerX>&c;</centerX></dial></skin>",
+        "<!DOCTYPE skin [<!ATTLIST dial centerX CDATA \"7\">]><skin><dial/></skin>",
+        "<!DOCTYPE skin SYSTEM \"skin.dtd\"><skin/>",
+        "<!DOCTYPE skin PUBLIC \"-//skins//EN\" \"skin.dtd\"><skin/>"));
+
+TEST(XmlDocumentTest, FaultIsTheLastLoads) {
+  XmlDocument document;
+  EXPECT_EQ(document.LoadFault(), XmlLoadFault::NONE);
+  EXPECT_FALSE(document.Load(Fixture("internal-entity.xml")));
+  EXPECT_EQ(document.LoadFault(), XmlLoadFault::DOCUMENT_TYPE);
+  ASSERT_TRUE(document.Load(Fixture("good.xml")));
+  EXPECT_EQ(document.LoadFault(), XmlLoadFault::NONE);
+  // A missing file leaves the document loaded before, but says why this load failed.
+  EXPECT_FALSE(document.Load(Fixture("missing.xml")));
+  EXPECT_EQ(document.LoadFault(), XmlLoadFault::FILE_NOT_READ);
+  EXPECT_EQ(document.SelectNode(L"/skin/dial/filename").GetText(), L"dial.png");
+}
 
 TEST(XmlDocumentTest, Windows1252IsDecoded) {
   const xmltest::TempFile file;

@@ -122,6 +122,9 @@ std::wstring OpenFailure(const SkinCheck& check) {
 }
 
 std::wstring SettingsFailure(const SkinCheck& check) {
+  if (check.settingsFault == XmlLoadFault::DOCUMENT_TYPE) {
+    return L"it has a document type declaration, which the clock does not accept";
+  }
   const std::int64_t size = FileSize(check.settingsPath);
   if (size == 0) return L"the file is empty";
   if (size > 0 && static_cast<std::uint64_t>(size) > xml::SETTINGS_FILE_SIZE_CAP) {

@@ -1,5 +1,5 @@
 // Where the Windows clock sits: centred on the primary screen at start, and again after a display
-// change that leaves it on no monitor.
+// change that leaves it on no monitor; on a monitor of another scale, at the dial's size still.
 
 #include "app/Placement.h"
 #include "app/win32/ClockShell.h"
@@ -31,4 +31,15 @@ bool OffEveryMonitor(HWND window) {
   std::vector<platform::PixelRect> screens;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
   return LiesOffEveryScreen({rect.left, rect.top, rect.right, rect.bottom}, screens);
+}
+
+SIZE ClockWindowSize(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void TakeSuggestedPosition(HWND window, const RECT& suggested) {
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -8,12 +8,19 @@
 
 #include <ctime>
 #include <cwchar>
+#include <utility>
 
 HINSTANCE AppInstance = nullptr;
 HMENU ClockMenu = nullptr;
 NOTIFYICONDATAW TrayIconData = {};
+ContextMenuCalls MenuCalls = {GetCursorPos, SetForegroundWindow, TrackPopupMenu, PostMessageW};
 
 namespace {
+
+// Set while an Escape pressed on the clock is down. Only that key's release ends the program:
+// the Escape that closes the context menu goes down in the menu, and its release then comes to
+// the clock, which the menu made the foreground window.
+bool EscapeDown = false;
 
 // The shell broadcasts this when it starts again (after a crash of the taskbar, say); icons it
 // knew are gone then and must be added anew.
@@ -40,11 +47,16 @@ void RunExitSequence() {
   PostQuitMessage(0);
 }
 
+// A menu opened from a notification icon closes on a click elsewhere only when its owner is the
+// foreground window, and opens again the next time only once the owner has had a message after
+// it closed.
 void ShowContextMenu(HWND window) {
   POINT cursor{};
-  GetCursorPos(&cursor);
-  TrackPopupMenu(ClockMenu, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x, cursor.y, 0,
-                 window, nullptr);
+  MenuCalls.getCursorPos(&cursor);
+  MenuCalls.setForegroundWindow(window);
+  MenuCalls.trackPopupMenu(ClockMenu, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x,
+                           cursor.y, 0, window, nullptr);
+  MenuCalls.postMessage(window, WM_NULL, 0, 0);
 }
 
 void HandleCommand(WPARAM wParam) {
@@ -92,8 +104,11 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_DESTROY:
       RunExitSequence();
       return 0;
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE) EscapeDown = true;
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_KEYUP:
-      if (wParam == VK_ESCAPE) RunExitSequence();
+      if (wParam == VK_ESCAPE && std::exchange(EscapeDown, false)) RunExitSequence();
       return 0;
     case WM_COMMAND:
       HandleCommand(wParam);
@@ -117,6 +132,14 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_DISPLAYCHANGE:
       // A monitor unplugged or a smaller resolution: a clock left wholly out of sight comes back.
       if (OffEveryMonitor(window)) CentreClockWindow(window);
+      return 0;
+    case WM_GETDPISCALEDSIZE:
+      // Nothing is scaled: on a monitor of any scale the window keeps the dial's size in pixels,
+      // and the position the system then suggests is worked out for that size.
+      *reinterpret_cast<SIZE*>(lParam) = ClockWindowSize(window);
+      return TRUE;
+    case WM_DPICHANGED:
+      TakeSuggestedPosition(window, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_POWERBROADCAST:
       if (wParam == PBT_APMRESUMEAUTOMATIC) RedrawNow(window);

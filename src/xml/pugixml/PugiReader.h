@@ -15,10 +15,12 @@ namespace xml::pugi_reader {
 // References are decoded by CheckWellFormed, which refuses the ones pugixml would let through.
 // White-space-only text is kept until MatchWindowsEngine has noted where it stood. Fragment mode
 // keeps text beside the root, so that it can be refused. Comments and processing instructions
-// are nodes to the Windows engine too.
+// are nodes to the Windows engine too. A document type declaration is kept as a node only so
+// that the document can be refused for it.
 constexpr unsigned PARSE_OPTIONS = (pugi::parse_default & ~pugi::parse_escapes) |
                                    pugi::parse_ws_pcdata | pugi::parse_declaration |
-                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
+                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment |
+                                   pugi::parse_doctype;
 
 inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -58,6 +60,8 @@ void AppendUtf8(std::string& out, char32_t c);
 // False for a fault pugixml lets through and the Windows engine refuses; decodes the references
 // and drops the XML declaration on the way.
 bool CheckWellFormed(pugi::xml_document& document);
+// True when the parsed document holds a document type declaration.
+bool HasDocumentType(const pugi::xml_document& document);
 
 // WindowsText.cpp
 

@@ -158,4 +158,13 @@ bool CheckWellFormed(pugi::xml_document& document) {
   return true;
 }
 
+// A declaration stands before the root element, so only the document's own children are looked
+// at (XmlDocumentTest's DocumentType rows).
+bool HasDocumentType(const pugi::xml_document& document) {
+  for (pugi::xml_node top = document.first_child(); top; top = top.next_sibling()) {
+    if (top.type() == pugi::node_doctype) return true;
+  }
+  return false;
+}
+
 }  // namespace xml::pugi_reader

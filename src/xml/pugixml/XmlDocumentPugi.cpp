@@ -107,6 +107,7 @@ bool XmlDocument::InitEngine() {
 
 bool XmlDocument::Load(const std::wstring& path) {
   using namespace xml::pugi_reader;
+  fault_ = XmlLoadFault::FILE_NOT_READ;
   if (!platform::FileExists(path)) return false;
   std::vector<char> bytes;
   if (!ReadSettingsFile(path, bytes)) return false;
@@ -116,12 +117,17 @@ bool XmlDocument::Load(const std::wstring& path) {
   path_ = path;
   Tree& tree = *document_->tree;
   pugi::xml_document& document = tree.document;
-  // No DOCTYPE is kept and no entity expanded, so nothing outside the file is ever fetched
-  // (HostileFileTest, HostileXmlTest.DtdDoesNotHideTheDocument).
+  // pugixml never expands an entity nor fetches anything outside the file (HostileFileTest).
   const pugi::xml_parse_result parsed =
       document.load_buffer(bytes.data(), bytes.size(), PARSE_OPTIONS, pugi::encoding_auto);
-  if (!parsed || !document.document_element() ||
-      !IsReadableEncoding(declared, bytes, parsed.encoding) || !CheckWellFormed(document)) {
+  fault_ = XmlLoadFault::NOT_WELL_FORMED;
+  if (parsed && document.document_element() &&
+      IsReadableEncoding(declared, bytes, parsed.encoding) && CheckWellFormed(document)) {
+    // The Windows engines refuse a declaration or read its entities; so that a skin reads the
+    // same everywhere, none is accepted here either.
+    fault_ = HasDocumentType(document) ? XmlLoadFault::DOCUMENT_TYPE : XmlLoadFault::NONE;
+  }
+  if (fault_ != XmlLoadFault::NONE) {
     // What pugixml parsed before the error is not a document.
     document.reset();
     return false;
@@ -129,6 +135,8 @@ bool XmlDocument::Load(const std::wstring& path) {
   MatchWindowsEngine(tree);
   return true;
 }
+
+XmlLoadFault XmlDocument::LoadFault() const { return fault_; }
 
 XmlNode XmlDocument::GetDocumentElement() {
   XmlNode result;

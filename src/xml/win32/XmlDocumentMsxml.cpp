@@ -232,6 +232,13 @@ bool XmlDocument::InitEngine() {
   CheckSetUp(document->put_validateOnParse(VARIANT_FALSE), document);
   // The engine loads asynchronously by default, and Load's callers read the document at once.
   CheckSetUp(document->put_async(VARIANT_FALSE), document);
+  // As the 6.0 class has it by default: a document type declaration fails the load, so no entity
+  // is expanded. Older classes take it too; one that does not know it is not refused for that,
+  // since Load also refuses what such an engine loads with a declaration.
+  value.SetBool(VARIANT_TRUE);
+  const Bstr prohibitDtd(L"ProhibitDTD");
+  if (!prohibitDtd) throw _com_error(E_OUTOFMEMORY);
+  document->setProperty(prohibitDtd.Get(), value.Get());
   return true;
 }
 
@@ -247,19 +254,39 @@ bool FileWithinSizeCap(const std::wstring& path) {
   return size <= xml::SETTINGS_FILE_SIZE_CAP;
 }
 
+// True unless the engine says the loaded document has no document type declaration.
+bool HasDocumentType(IXMLDOMDocument2* document) {
+  ComPtr<IXMLDOMDocumentType> doctype;
+  return FAILED(document->get_doctype(doctype.Out())) || doctype;
+}
+
 }  // namespace
 
 bool XmlDocument::Load(const std::wstring& path) {
+  fault_ = XmlLoadFault::FILE_NOT_READ;
   if (!platform::FileExists(path)) return false;
   if (!FileWithinSizeCap(path)) return false;
+  fault_ = XmlLoadFault::ENGINE_UNAVAILABLE;
   if (!InitEngine()) return false;
   path_ = path;
   Variant source;
   if (!source.SetText(path) || !document_) return false;
+  fault_ = XmlLoadFault::NOT_WELL_FORMED;
   VARIANT_BOOL loaded = VARIANT_FALSE;
-  if (FAILED(document_->document->load(source.Get(), &loaded))) return false;
-  return loaded == VARIANT_TRUE;
+  if (FAILED(document_->document->load(source.Get(), &loaded)) || loaded != VARIANT_TRUE) {
+    return false;
+  }
+  // Whatever the engine made of ProhibitDTD, what it loaded with a declaration is not used.
+  if (HasDocumentType(document_->document.Get())) {
+    fault_ = XmlLoadFault::DOCUMENT_TYPE;
+    document_.reset();
+    return false;
+  }
+  fault_ = XmlLoadFault::NONE;
+  return true;
 }
+
+XmlLoadFault XmlDocument::LoadFault() const { return fault_; }
 
 XmlNode XmlDocument::GetDocumentElement() {
   XmlNode result;

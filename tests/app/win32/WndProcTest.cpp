@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -109,11 +110,29 @@ TEST_F(ClockWindowProc, ASkinThatFailsToLoadKeepsTheProgramRunning) {
 }
 
 TEST_F(ClockWindowProc, EscapeReleasedEndsOtherKeysDoNot) {
-  EXPECT_EQ(SendMessageW(window_, WM_KEYUP, 'A', 0), 0);
-  EXPECT_EQ(SendMessageW(window_, WM_KEYUP, VK_RETURN, 0), 0);
+  for (const WPARAM key : {WPARAM{'A'}, WPARAM{VK_RETURN}}) {
+    SendMessageW(window_, WM_KEYDOWN, key, 0);
+    EXPECT_EQ(SendMessageW(window_, WM_KEYUP, key, 0), 0);
+  }
   EXPECT_EQ(TakeQuit(), -1);
+  SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0), 0);
   EXPECT_EQ(TakeQuit(), 0);
+}
+
+// The Escape that closes the context menu goes down in the menu and comes up on the clock, which
+// the menu made the foreground window: that release is the menu's and ends nothing.
+TEST_F(ClockWindowProc, OnlyTheReleaseOfAnEscapePressedOnTheClockEnds) {
+  EXPECT_EQ(SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0), 0);
+  EXPECT_EQ(TakeQuit(), -1);
+  // Held down, the key repeats; its one release ends.
+  SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0);
+  EXPECT_EQ(TakeQuit(), 0);
+  // That press is used up: a later stray release ends nothing.
+  SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0);
+  EXPECT_EQ(TakeQuit(), -1);
 }
 
 TEST_F(ClockWindowProc, EveryTickReArmsTheClockTimerForTheNextSecond) {
@@ -195,21 +214,127 @@ TEST_F(ClockWindowProc, TrayRecordIsFilledAtCreation) {
   EXPECT_EQ(TrayIconData.dwInfoFlags, static_cast<DWORD>(NIIF_INFO));
 }
 
-TEST_F(ClockWindowProc, OtherTrayEventsAndMessagesAreLeftAlone) {
-  // Mouse moves and presses over the icon open nothing and end nothing.
-  for (const LPARAM event : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDBLCLK}) {
-    EXPECT_EQ(SendMessageW(window_, WM_TRAY_NOTIFY, 101, event), 0);
-  }
-  EXPECT_EQ(TakeQuit(), -1);
+TEST_F(ClockWindowProc, OtherMessagesAreLeftAlone) {
   // Not handled: the default procedure answers, as for WM_NCHITTEST over the client area.
   EXPECT_EQ(SendMessageW(window_, WM_NCHITTEST, 0, MAKELPARAM(10, 10)),
             DefWindowProcW(window_, WM_NCHITTEST, 0, MAKELPARAM(10, 10)));
 }
 
 TEST_F(ClockWindowProc, RepeatedExitSequencesAreHarmless) {
+  SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
   SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0);
   SendMessageW(window_, WM_COMMAND, MAKEWPARAM(5124, 0), 0);
   EXPECT_EQ(TakeQuit(), 0);
+  EXPECT_EQ(TakeQuit(), -1);
+}
+
+// On a monitor of another scale the system first asks what size the window wants there, then
+// suggests a rectangle for it; the clock keeps the dial's size in pixels and takes only the
+// rectangle's position.
+TEST_F(ClockWindowProc, AChangeOfScaleKeepsTheSizeAndTakesThePosition) {
+  SetWindowPos(window_, nullptr, 40, 30, 120, 90, SWP_NOZORDER | SWP_NOACTIVATE);
+  const struct {
+    const char* what;
+    WORD dpi;
+    RECT suggested;  // as the system scales it: the size times dpi / 96
+  } cases[] = {
+      {"to 200 %", 192, {300, 200, 540, 380}},
+      {"to 125 %", 120, {-150, 10, 0, 122}},
+      {"back to 100 %", 96, {40, 30, 160, 120}},
+  };
+  for (const auto& c : cases) {
+    SIZE wanted{c.suggested.right - c.suggested.left, c.suggested.bottom - c.suggested.top};
+    EXPECT_EQ(SendMessageW(window_, WM_GETDPISCALEDSIZE, MAKEWPARAM(c.dpi, c.dpi),
+                           reinterpret_cast<LPARAM>(&wanted)),
+              TRUE)
+        << c.what;
+    EXPECT_EQ(wanted.cx, 120) << c.what;
+    EXPECT_EQ(wanted.cy, 90) << c.what;
+    RECT suggested = c.suggested;
+    EXPECT_EQ(SendMessageW(window_, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
+                           reinterpret_cast<LPARAM>(&suggested)),
+              0)
+        << c.what;
+    RECT now{};
+    GetWindowRect(window_, &now);
+    EXPECT_EQ(now.left, c.suggested.left) << c.what;
+    EXPECT_EQ(now.top, c.suggested.top) << c.what;
+    EXPECT_EQ(now.right - now.left, 120) << c.what;
+    EXPECT_EQ(now.bottom - now.top, 90) << c.what;
+  }
+}
+
+// What the context menu asks of the window system, recorded instead of done.
+std::vector<std::string> MenuLog;
+HWND MenuOwner = nullptr;
+
+std::string Who(HWND window) { return window == MenuOwner ? "the clock" : "another window"; }
+
+BOOL WINAPI RecordCursorPos(LPPOINT point) {
+  MenuLog.push_back("GetCursorPos");
+  *point = {321, 123};
+  return TRUE;
+}
+BOOL WINAPI RecordForeground(HWND window) {
+  MenuLog.push_back("SetForegroundWindow " + Who(window));
+  return TRUE;
+}
+BOOL WINAPI RecordTrack(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                        const RECT* rect) {
+  MenuLog.push_back(std::string("TrackPopupMenu ") +
+                    (menu == ClockMenu ? "ClockMenu" : "another menu") + " flags " +
+                    std::to_string(flags) + " at " + std::to_string(x) + "," + std::to_string(y) +
+                    " reserved " + std::to_string(reserved) + " owner " + Who(owner) +
+                    (rect ? " with a rectangle" : ""));
+  return TRUE;
+}
+BOOL WINAPI RecordPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MenuLog.push_back("PostMessage " + Who(window) + " " + std::to_string(message) + " " +
+                    std::to_string(wParam) + " " + std::to_string(lParam));
+  return TRUE;
+}
+
+class ContextMenu : public ClockWindowProc {
+ protected:
+  void SetUp() override {
+    ClockWindowProc::SetUp();
+    saved_ = MenuCalls;
+    MenuCalls = {RecordCursorPos, RecordForeground, RecordTrack, RecordPost};
+    MenuLog.clear();
+    MenuOwner = window_;
+    ClockMenu = CreatePopupMenu();
+  }
+  void TearDown() override {
+    DestroyMenu(ClockMenu);
+    ClockMenu = nullptr;
+    MenuCalls = saved_;
+    ClockWindowProc::TearDown();
+  }
+
+  ContextMenuCalls saved_{};
+};
+
+// The owner is made the foreground window first, or the menu stays open on a click elsewhere;
+// the message posted after it lets the next opening work.
+TEST_F(ContextMenu, EitherButtonReleasedOverTheIconOpensItAtTheCursor) {
+  const std::vector<std::string> expected = {
+      "GetCursorPos", "SetForegroundWindow the clock",
+      "TrackPopupMenu ClockMenu flags 2 at 321,123 reserved 0 owner the clock",
+      "PostMessage the clock 0 0 0"};
+  for (const LPARAM event : {WM_RBUTTONUP, WM_LBUTTONUP}) {
+    MenuLog.clear();
+    EXPECT_EQ(SendMessageW(window_, WM_TRAY_NOTIFY, 101, event), 0);
+    EXPECT_EQ(MenuLog, expected) << event;
+  }
+  EXPECT_EQ(TakeQuit(), -1);
+}
+
+TEST_F(ContextMenu, OtherTrayEventsOpenNothing) {
+  // Mouse moves and presses over the icon open nothing and end nothing.
+  for (const LPARAM event : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+    EXPECT_EQ(SendMessageW(window_, WM_TRAY_NOTIFY, 101, event), 0);
+  }
+  EXPECT_TRUE(MenuLog.empty());
   EXPECT_EQ(TakeQuit(), -1);
 }
 

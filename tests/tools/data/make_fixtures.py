@@ -97,6 +97,11 @@ def main():
     # 1: a folder without settings; git keeps no empty folder, so it holds the images.
     skin(refused / "01-NoSettings", None, ALL)
     skin(refused / "02-NotXml", settings(COMPASS_PARTS).replace("</skin>", "</skn>"), ALL)
+    # Well formed, but no engine may read a declaration: one would expand the entity, another not.
+    skin(refused / "02-DocumentType",
+         settings(COMPASS_PARTS).replace(
+             "<skin>", '<!DOCTYPE skin [<!ENTITY c "32">]>\n<skin>').replace(
+             "<centerX>32</centerX>", "<centerX>&c;</centerX>"), ALL)
     skin(refused / "03-WrongRoot", settings(COMPASS_PARTS, root="clock"), ALL)
     skin(refused / "03-Namespace",
          settings(COMPASS_PARTS).replace("<skin>", '<skin xmlns="urn:skinclock">'), ALL)

@@ -145,6 +145,10 @@ class EngineCascadeTest : public ::testing::Test {
     xml::CreateEngineInstance = CreatePretendEngine;
     good_ = WriteSettings("skinclock-engine-good.xml",
                           "<skin><dial><filename>dial.png</filename></dial></skin>");
+    withDtd_ = WriteSettings("skinclock-engine-dtd.xml",
+                             "<!DOCTYPE skin [<!ENTITY c \"100\">]>"
+                             "<skin><dial><filename>dial.png</filename><centerX>&c;</centerX>"
+                             "</dial></skin>");
   }
   void TearDown() override {
     xml::CreateEngineInstance = saved_;
@@ -154,6 +158,7 @@ class EngineCascadeTest : public ::testing::Test {
   FakeEngines fake_;
   xml::CreateInstanceFunction saved_ = nullptr;
   std::wstring good_;
+  std::wstring withDtd_;
 };
 
 struct ChoiceCase {
@@ -177,11 +182,16 @@ TEST_P(EngineCascade, TakesTheFirstClassInOrderAndSetsItUp) {
   if (c.newParser) expected.push_back(L"NewParser=true");
   for (const wchar_t* call : {L"AllowXsltScript=false", L"AllowDocumentFunction=false",
                               L"resolveExternals=false", L"preserveWhiteSpace=false",
-                              L"validateOnParse=false", L"async=false", L"load"}) {
+                              L"validateOnParse=false", L"async=false", L"ProhibitDTD=true",
+                              L"load"}) {
     expected.push_back(call);
   }
   EXPECT_EQ(fake_.calls, expected);
   EXPECT_EQ(document.SelectNode(L"/skin/dial/filename").GetText(), L"dial.png");
+  // Whichever class it is, a document type declaration refuses the document.
+  EXPECT_FALSE(document.Load(withDtd_));
+  EXPECT_EQ(document.LoadFault(), XmlLoadFault::DOCUMENT_TYPE);
+  EXPECT_TRUE(document.SelectNode(L"/skin/dial/centerX").IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,6 +261,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"ResolveExternals", L"resolveExternals", E_ACCESSDENIED, 4},
                       RefusedCase{"ValidateOnParse", L"validateOnParse", E_OUTOFMEMORY, 6}),
     [](const ::testing::TestParamInfo<RefusedCase>& test) { return std::string(test.param.label); });
+
+// An engine that does not know the property still sets up, and a declaration still refuses the
+// document: the load itself looks for one.
+TEST_F(EngineCascadeTest, AnEngineWithoutProhibitDtdIsUsedAndStillRefusesADeclaration) {
+  fake_.present = {26};
+  fake_.failCall = L"ProhibitDTD";
+  fake_.failWith = E_INVALIDARG;
+  XmlDocument document;
+  ASSERT_TRUE(document.Load(good_));
+  EXPECT_EQ(document.EngineVersion(), 26);
+  EXPECT_EQ(fake_.calls.back(), L"load");
+  EXPECT_FALSE(document.Load(withDtd_));
+  EXPECT_EQ(document.LoadFault(), XmlLoadFault::DOCUMENT_TYPE);
+}
 
 // With the real class creation: wine, like Windows, has the 6.0 class.
 TEST(EngineCascadeReal, SixIsPresent) {
