@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   platform::FaceWindow window;
   platform::SetClockWindow(&window);
   FillSkin();
-  window.move(100, 100);
+  window.setPosition(100, 100);
   platform::ResizeClockWindow(CurrentSkin.dialWidth, CurrentSkin.dialHeight);
   window.show();
   DrawClock();

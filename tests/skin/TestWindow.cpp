@@ -60,7 +60,8 @@ void EnsureApplication() {
 TestWindow::TestWindow(int left, int top, int width, int height) {
   EnsureApplication();
   auto* window = new platform::FaceWindow();
-  window->setGeometry(left, top, width, height);
+  window->setPosition(left, top);
+  window->ResizeToFace(QSize(width, height));
   window->show();
   platform::SetClockWindow(window);
   window_ = window;
@@ -74,8 +75,7 @@ TestWindow::~TestWindow() {
 bool TestWindow::CanReadFace() { return true; }
 
 std::uint64_t TestWindow::FaceKey() const {
-  const QImage& face = static_cast<platform::FaceWindow*>(window_)->face();
-  return face.isNull() ? 0 : static_cast<std::uint64_t>(face.cacheKey());
+  return static_cast<platform::FaceWindow*>(window_)->facesShown();
 }
 
 std::uint32_t TestWindow::FacePixel(int x, int y) const {

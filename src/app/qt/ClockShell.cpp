@@ -98,7 +98,7 @@ void ClockShell::Centre() {
   const platform::WindowRect rect = platform::ClockWindowRect();
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  window_.move(area.left() + CentredPosition(area.width(), width),
+  window_.setPosition(area.left() + CentredPosition(area.width(), width),
                area.top() + CentredPosition(area.height(), height));
 }
 
