@@ -39,11 +39,16 @@ TestWindow::~TestWindow() {
 bool TestWindow::CanReadFace() { return false; }
 std::uint64_t TestWindow::FaceKey() const { return 0; }
 std::uint32_t TestWindow::FacePixel(int, int) const { return 0; }
+bool TestWindow::ReadScreen(std::vector<std::uint32_t>*, int*, int*) const { return false; }
 
 #else
 #include "platform/qt/FaceWindow.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 // Widgets need an application object; tests make one the first time a window is wanted.
@@ -82,5 +87,24 @@ std::uint32_t TestWindow::FacePixel(int x, int y) const {
   const QImage& face = static_cast<platform::FaceWindow*>(window_)->face();
   if (!face.valid(x, y)) return 0;
   return reinterpret_cast<const std::uint32_t*>(face.constScanLine(y))[x];
+}
+#endif
+
+#ifndef _WIN32
+bool TestWindow::ReadScreen(std::vector<std::uint32_t>* pixels, int* width, int* height) const {
+  auto* window = static_cast<platform::FaceWindow*>(window_);
+  QScreen* screen = window->screen();
+  if (screen == nullptr) return false;
+  const QImage shot = screen->grabWindow(window->winId()).toImage().convertToFormat(
+      QImage::Format_ARGB32);
+  if (shot.isNull()) return false;
+  *width = shot.width();
+  *height = shot.height();
+  pixels->resize(static_cast<std::size_t>(shot.width()) * shot.height());
+  for (int y = 0; y < shot.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(shot.constScanLine(y));
+    std::copy(row, row + shot.width(), pixels->begin() + static_cast<std::ptrdiff_t>(y) * shot.width());
+  }
+  return true;
 }
 #endif

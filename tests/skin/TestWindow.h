@@ -3,6 +3,7 @@
 // object's lifetime: a layered tool window on Windows, a FaceWindow (offscreen Qt) on Linux.
 
 #include <cstdint>
+#include <vector>
 
 class TestWindow {
  public:
@@ -18,6 +19,9 @@ class TestWindow {
   std::uint64_t FaceKey() const;
   // The presented face's pixel as premultiplied 0xAARRGGBB; 0 outside it or where unreadable.
   std::uint32_t FacePixel(int x, int y) const;
+  // The window's pixels as the window system holds them, rows top to bottom, 0xAARRGGBB (alpha
+  // as the window system reports it); false where they can't be read.
+  bool ReadScreen(std::vector<std::uint32_t>* pixels, int* width, int* height) const;
 
  private:
   void* window_ = nullptr;
