@@ -11,15 +11,25 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImageReader>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+
+#include <malloc.h>
 
 #include <vector>
 
 namespace {
 
-bool LoadNamedSkin(const std::wstring& name) { return LoadSkin(name); }
+// Decoding leaves freed heap that glibc keeps for later; a clock that runs for weeks needs it
+// no more, so it goes back to the system after every load, taken or refused.
+bool LoadNamedSkin(const std::wstring& name) {
+  const bool loaded = LoadSkin(name);
+  ::malloc_trim(0);
+  return loaded;
+}
 
 }  // namespace
 
@@ -84,7 +94,10 @@ void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
 }
 
 void ClockShell::ShowTrayIcon() {
-  tray_.setIcon(QIcon(QStringLiteral(":/icon/skinclock.png")));
+  // Read as the PNG it is: an icon read by file name has Qt load every image plugin to ask.
+  QImageReader icon(QStringLiteral(":/icon/skinclock.png"), "png");
+  icon.setAutoDetectImageFormat(false);
+  tray_.setIcon(QIcon(QPixmap::fromImage(icon.read())));
   tray_.setToolTip(QStringLiteral("Clock"));
   tray_.show();
   tray_.showMessage(QStringLiteral("The clock program is running"),
