@@ -2,6 +2,7 @@
 
 #include "platform/ClockWindow.h"
 #include "platform/Surface.h"
+#include "platform/qt/FaceChange.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -27,28 +28,6 @@ QPointer<FaceWindow> ClockWindow;
 xcb_connection_t* XcbConnection() {
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-// Where a later face can differ from an earlier one: the footprints of the draws that differ,
-// the old one's and the new one's. A draw is the same when its picture, place and transform are.
-QRegion ChangedArea(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after) {
-  QRegion changed;
-  for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
-    const bool had = i < before.size();
-    const bool has = i < after.size();
-    if (had && has && before[i].SameAs(after[i])) continue;
-    if (had) changed += before[i].Footprint();
-    if (has) changed += after[i].Footprint();
-  }
-  return changed;
-}
-
-// Whole rows of the face: a needle resampled in a narrower clip can come out a shade different,
-// so rows are painted from edge to edge, as in a face composed whole.
-QRegion WholeRows(const QRegion& area, int width) {
-  QRegion rows;
-  for (const QRect& rect : area) rows += QRect(0, rect.top(), width, rect.height());
-  return rows;
 }
 
 // Device pixels to the window's own (logical) ones and back, rounding outwards, so that the
@@ -81,16 +60,45 @@ QRegion ToDevice(const QRegion& logical, qreal ratio) {
 // The pixels of `area` into the window system's image: as they are for a compositor, or as a
 // window cut to its shape shows them. Past the face's edge, transparent.
 void CopyFace(const QImage& face, const QRect& area, QImage& target, bool shaped) {
+  const QRect inside = area & face.rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {
     auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
-    const auto* in = y < face.height()
-                         ? reinterpret_cast<const std::uint32_t*>(face.constScanLine(y))
-                         : nullptr;
-    for (int x = area.left(); x <= area.right(); ++x) {
-      const std::uint32_t pixel = in != nullptr && x < face.width() ? in[x] : 0;
-      out[x] = shaped ? ShapedPixel(pixel) : pixel;
+    std::fill(out + area.left(), out + area.right() + 1, 0u);
+    if (y < inside.top() || y > inside.bottom()) continue;
+    const auto* in = reinterpret_cast<const std::uint32_t*>(face.constScanLine(y));
+    if (!shaped) {
+      std::copy(in + inside.left(), in + inside.right() + 1, out + inside.left());
+      continue;
     }
+    for (int x = inside.left(); x <= inside.right(); ++x) out[x] = ShapedPixel(in[x]);
   }
+}
+
+// The parts of `area` where the face as the window shows it differs from the window system's
+// image of it: in each rectangle of `area`, one rectangle around its differing pixels.
+QRegion Differing(const QImage& face, const QImage& held, const QRegion& area, bool shaped) {
+  std::vector<QRect> rects;
+  for (const QRect& rect : area & face.rect()) {
+    int left = rect.right() + 1;
+    int right = rect.left() - 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(face.constScanLine(y));
+      const auto* out = reinterpret_cast<const std::uint32_t*>(held.constScanLine(y));
+      const auto same = [&](int x) { return (shaped ? ShapedPixel(in[x]) : in[x]) == out[x]; };
+      if (!shaped && std::equal(in + rect.left(), in + rect.right() + 1, out + rect.left())) continue;
+      int first = rect.left();
+      while (first <= rect.right() && same(first)) ++first;
+      if (first > rect.right()) continue;
+      int last = rect.right();
+      while (same(last)) --last;
+      left = std::min(left, first);
+      right = std::max(right, last);
+    }
+    if (right >= left) rects.emplace_back(left, rect.top(), right - left + 1, rect.height());
+  }
+  QRegion region;
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
 }
 
 // The window's shape in device pixels; null removes it. Set on the X window itself, since a
@@ -159,28 +167,52 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
     if (asked_ != logical) ResizeToFace(faceSize);
     store_.resize(logical);
   }
-  const QRegion changed = (whole ? QRegion(face_.rect()) : ChangedArea(drawn_, draws)) & face_.rect();
+  FaceChange change;
+  if (whole) {
+    change.changed = change.painted = QRegion(face_.rect());
+  } else {
+    change = FindFaceChange(drawn_, draws, face_.size());
+  }
   drawn_ = draws;
   for (FaceDraw& draw : drawn_) draw.picture = nullptr;
-  if (changed.isEmpty()) return;
-  const QRegion rows = WholeRows(changed, face_.width());
-  PaintRows(rows, draws);
-  Deliver(changed);
-  if (shaped_) UpdateShape(whole ? QRegion(face_.rect()) : rows);
+  if (change.changed.isEmpty()) return;
+  Paint(change.painted, draws);
+  // A resampled needle that turned a little changes only a few of the pixels it covers: the
+  // window system is handed those alone.
+  const QImage* held = whole ? nullptr : HeldFace();
+  const QRegion shown = held != nullptr ? Differing(face_, *held, change.changed, shaped_)
+                                        : change.changed;
+  if (shown.isEmpty()) return;
+  Deliver(shown);
+  if (shaped_) UpdateShape(shown);
 }
 
-void FaceWindow::PaintRows(const QRegion& rows, const std::vector<FaceDraw>& draws) {
+const QImage* FaceWindow::HeldFace() {
+  // Read back only where the window system keeps one image for the window from face to face.
+  static const bool steady = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                             QGuiApplication::platformName() == QLatin1String("offscreen");
+  QPaintDevice* device = steady ? store_.paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  const auto* image = static_cast<const QImage*>(device);
+  return image->depth() == 32 && image->width() >= face_.width() &&
+                 image->height() >= face_.height()
+             ? image
+             : nullptr;
+}
+
+void FaceWindow::Paint(const QRegion& area, const std::vector<FaceDraw>& draws) {
   QPainter painter(&face_);
   PrepareFacePainter(painter);
   // A first draw that covers the face (the dial) is the clear; any other face starts clear.
   const bool covered =
       !draws.empty() && draws.front().world.mapRect(draws.front().target).contains(QRectF(face_.rect()));
-  for (const QRect& band : rows) {
+  // One rectangle at a time: a plain rectangle clip keeps Qt on its fast paths.
+  for (const QRect& rect : area) {
     if (!covered) {
       painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.fillRect(band, Qt::transparent);
+      painter.fillRect(rect, Qt::transparent);
     }
-    for (std::size_t i = 0; i < draws.size(); ++i) PaintFaceDraw(painter, draws[i], band, i == 0);
+    for (std::size_t i = 0; i < draws.size(); ++i) PaintFaceDraw(painter, draws[i], rect, i == 0);
   }
 }
 
@@ -207,8 +239,8 @@ void FaceWindow::Deliver(const QRegion& changed) {
   if (isExposed()) store_.flush(logical);
 }
 
-void FaceWindow::UpdateShape(const QRegion& rows) {
-  QRegion shape = (shape_ - rows) + VisibleRegion(face_, rows);
+void FaceWindow::UpdateShape(const QRegion& shown) {
+  QRegion shape = (shape_ - shown) + VisibleRegion(face_, shown);
   // The needles move over the opaque dial: most faces leave the shape as it was.
   if (shape == shape_ && !shape_.isEmpty()) return;
   shape_ = shape;
@@ -295,37 +327,37 @@ bool CompositingActive() {
   return Compositor->Active();
 }
 
-QRegion VisibleRegion(const QImage& face, const QRegion& rows) {
+QRegion VisibleRegion(const QImage& face, const QRegion& area) {
   // One band per row, its runs left to right: the banded order setRects takes as it is, where
   // adding rectangles one by one would merge the region afresh each time.
   std::vector<QRect> runs;
-  const int width = face.width();
-  for (const QRect& band : rows & face.rect()) {
-    for (int y = band.top(); y <= band.bottom(); ++y) {
+  for (const QRect& rect : area & face.rect()) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
       const auto* row = reinterpret_cast<const quint32*>(face.constScanLine(y));
-      int x = 0;
-      while (x < width) {
-        while (x < width && (row[x] >> 24) < 128) ++x;
+      int x = rect.left();
+      while (x <= rect.right()) {
+        while (x <= rect.right() && (row[x] >> 24) < 128) ++x;
         const int start = x;
-        while (x < width && (row[x] >> 24) >= 128) ++x;
+        while (x <= rect.right() && (row[x] >> 24) >= 128) ++x;
         if (x > start) runs.emplace_back(start, y, x - start, 1);
       }
     }
   }
+  std::sort(runs.begin(), runs.end(), [](const QRect& a, const QRect& b) {
+    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+  });
+  // Runs of neighbouring rectangles that touch become one.
+  std::vector<QRect> merged;
+  for (const QRect& run : runs) {
+    if (!merged.empty() && merged.back().top() == run.top() && merged.back().right() + 1 == run.left()) {
+      merged.back().setRight(run.right());
+    } else {
+      merged.push_back(run);
+    }
+  }
   QRegion region;
-  region.setRects(runs.data(), static_cast<int>(runs.size()));
+  region.setRects(merged.data(), static_cast<int>(merged.size()));
   return region;
-}
-
-std::uint32_t ShapedPixel(std::uint32_t premultiplied) {
-  const std::uint32_t alpha = premultiplied >> 24;
-  if (alpha < 128) return 0;
-  if (alpha == 255) return premultiplied;
-  const auto straight = [&](int shift) {
-    const std::uint32_t channel = (premultiplied >> shift) & 0xFF;
-    return std::min<std::uint32_t>(255, (channel * 255 + alpha / 2) / alpha) << shift;
-  };
-  return 0xFF000000u | straight(16) | straight(8) | straight(0);
 }
 
 bool ClockWindowExists() { return !ClockWindow.isNull(); }

@@ -1,8 +1,8 @@
 #pragma once
 // The clock window on Linux: frameless, kept on top, left out of taskbars and pagers, with
 // per-pixel alpha, one face pixel to one device pixel at any scale factor. It keeps the face it
-// shows: from one face to the next it paints again only the rows that a changed draw covers and
-// hands the window system only the pixels those draws can have changed.
+// shows: from one face to the next it paints again only where a changed draw reaches and hands
+// the window system only the pixels those draws can have changed.
 
 #include "platform/qt/SurfaceQt.h"
 
@@ -40,9 +40,10 @@ class FaceWindow : public QWindow {
 
  private:
   QSize LogicalSize(QSize faceSize) const;
-  void PaintRows(const QRegion& rows, const std::vector<FaceDraw>& draws);
-  void Deliver(const QRegion& changed);
-  void UpdateShape(const QRegion& rows);
+  void Paint(const QRegion& area, const std::vector<FaceDraw>& draws);
+  const QImage* HeldFace();
+  void Deliver(const QRegion& shown);
+  void UpdateShape(const QRegion& shown);
 
   QBackingStore store_;
   QImage face_;
@@ -63,12 +64,22 @@ void SetClockWindow(FaceWindow* window);
 // one the window is cut to its visible pixels instead.
 bool CompositingActive();
 
-// The face pixels in `rows` that a window without a compositor shows: those at least half
+// The face pixels in `area` that a window without a compositor shows: those at least half
 // opaque. The rest let the desktop through.
-QRegion VisibleRegion(const QImage& face, const QRegion& rows);
+QRegion VisibleRegion(const QImage& face, const QRegion& area);
 
 // What such a window shows for a premultiplied face pixel: its own colour, not premultiplied,
 // fully opaque, where it is visible; nothing (0) elsewhere.
-std::uint32_t ShapedPixel(std::uint32_t premultiplied);
+inline std::uint32_t ShapedPixel(std::uint32_t premultiplied) {
+  const std::uint32_t alpha = premultiplied >> 24;
+  if (alpha == 255) return premultiplied;
+  if (alpha < 128) return 0;
+  const auto straight = [&](int shift) {
+    const std::uint32_t channel = (premultiplied >> shift) & 0xFF;
+    const std::uint32_t value = (channel * 255 + alpha / 2) / alpha;
+    return (value > 255 ? 255 : value) << shift;
+  };
+  return 0xFF000000u | straight(16) | straight(8) | straight(0);
+}
 
 }  // namespace platform

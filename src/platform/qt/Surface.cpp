@@ -21,8 +21,8 @@ void PaintFaceDraw(QPainter& painter, const FaceDraw& draw, const QRect& area, b
                                   : QPainter::CompositionMode_SourceOver);
   for (int top = covered.top(); top <= covered.bottom(); top += BAND_ROWS) {
     painter.resetTransform();  // the clip is given in face pixels
-    painter.setClipRect(
-        QRect(covered.left(), top, covered.width(), std::min(BAND_ROWS, covered.bottom() + 1 - top)));
+    painter.setClipRect(QRect(covered.left(), top, covered.width(),
+                              std::min(BAND_ROWS, covered.bottom() + 1 - top)));
     painter.setWorldTransform(draw.world);
     painter.drawImage(draw.target, *draw.picture);
   }

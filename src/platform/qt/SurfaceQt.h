@@ -29,16 +29,13 @@ struct FaceDraw {
   bool SameAs(const FaceDraw& other) const {
     return key == other.key && target == other.target && world == other.world;
   }
-  // The face pixels the draw can touch: its mapped rectangle, and one pixel more for the
-  // resampling at its edges.
-  QRect Footprint() const { return world.mapRect(target).toAlignedRect().adjusted(-1, -1, 1, 1); }
 };
 
 // The painter settings of every face, so a face painted in parts equals one painted whole.
 void PrepareFacePainter(QPainter& painter);
 
-// Paints the draw into the rows of `area` (face pixels), through the painter's device; the first
-// draw of a face is a copy (compositionSource), the later ones blend over it.
+// Paints the draw into `area` (face pixels) through the painter's device, in bands of
+// BAND_ROWS: a copy for the first draw of a face, blended source-over for the later ones.
 void PaintFaceDraw(QPainter& painter, const FaceDraw& draw, const QRect& area, bool copy);
 
 struct Surface::Impl {
