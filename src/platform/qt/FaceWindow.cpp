@@ -167,8 +167,10 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
     if (asked_ != logical) ResizeToFace(faceSize);
     store_.resize(logical);
   }
+  // A new dial (a skin change) is a new face throughout: nothing to look for.
+  const bool newFace = whole || drawn_.empty() || draws.empty() || !drawn_.front().SameAs(draws.front());
   FaceChange change;
-  if (whole) {
+  if (newFace) {
     change.changed = change.painted = QRegion(face_.rect());
   } else {
     change = FindFaceChange(drawn_, draws, face_.size());
@@ -179,7 +181,7 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   Paint(change.painted, draws);
   // A resampled needle that turned a little changes only a few of the pixels it covers: the
   // window system is handed those alone.
-  const QImage* held = whole ? nullptr : HeldFace();
+  const QImage* held = newFace ? nullptr : HeldFace();
   const QRegion shown = held != nullptr ? Differing(face_, *held, change.changed, shaped_)
                                         : change.changed;
   if (shown.isEmpty()) return;
