@@ -459,8 +459,9 @@ def case_time_jump_linux(args):
     service: the first redraw after each jump shows the new time, and the ticks that follow fall
     just after the new clock's whole seconds, once a second. Jumps of part of a second show
     whether the ticks follow the wall clock or merely count intervals. Only the clock's process
-    sees the faked time; its monotonic clock, which drives the timers, runs on untouched, as it
-    does when the real clock is set."""
+    sees the faked time. Setting the real clock cancels the clock's wait on its wall-clock timer;
+    a faked jump cannot, so the wake comes when the old time said and the clock must see for
+    itself that the second it shows is no longer current."""
     folder = Path(tempfile.mkdtemp(prefix="skinclock-time-"))
     offset_file = folder / "offset"
     offset_file.write_text("+0\n")
