@@ -123,6 +123,9 @@ print("\n| program | size | redraws/s | phase after the second, median / p95 ms 
 print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
 for n in names:
     d = runs[n]
+    if d.get("status") != "ok":
+        print(f"| {n} | - | clockmeter: {d.get('status')} | | | | | | |")
+        continue
     r = d["redraws"]
     size = "%dx%d" % (d["window"]["width"], d["window"]["height"]) if d.get("window") else "-"
     count = r["count"]
@@ -141,6 +144,8 @@ print(f"\nidle X server: {idle_rate:.3f} ms of CPU a second")
 for n in names:
     d = runs[n]
     procs = d.get("processes") or []
+    if d.get("status") != "ok":
+        continue
     if len(procs) < 2:
         continue
     redraws = max(1, d["redraws"]["count"])
