@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QImageReader>
-#include <QPixmap>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -112,7 +112,7 @@ void ClockShell::Centre() {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   window_.setPosition(area.left() + CentredPosition(area.width(), width),
-               area.top() + CentredPosition(area.height(), height));
+                      area.top() + CentredPosition(area.height(), height));
 }
 
 void ClockShell::WatchScreens() {
