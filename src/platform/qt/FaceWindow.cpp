@@ -63,8 +63,12 @@ void CopyFace(const QImage& face, const QRect& area, QImage& target, bool shaped
   const QRect inside = area & face.rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {
     auto* out = reinterpret_cast<std::uint32_t*>(target.scanLine(y));
-    std::fill(out + area.left(), out + area.right() + 1, 0u);
-    if (y < inside.top() || y > inside.bottom()) continue;
+    if (inside.isEmpty() || y < inside.top() || y > inside.bottom()) {
+      std::fill(out + area.left(), out + area.right() + 1, 0u);
+      continue;
+    }
+    std::fill(out + area.left(), out + inside.left(), 0u);
+    std::fill(out + inside.right() + 1, out + area.right() + 1, 0u);
     const auto* in = reinterpret_cast<const std::uint32_t*>(face.constScanLine(y));
     if (!shaped) {
       std::copy(in + inside.left(), in + inside.right() + 1, out + inside.left());
