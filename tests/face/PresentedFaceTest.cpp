@@ -67,9 +67,10 @@ SkinRecord Skin(int size, int shade) {
   skin.minuteImage = Needle(33, size * 4 / 10, 30, 120, 60 + shade);
   skin.minuteCenterX = 16;
   skin.minuteCenterY = size * 4 / 10 - 9;
-  skin.secondImage = Needle(2, size * 9 / 20, 220, 40 + shade, 30);
+  // Past the dial's rim, so without a compositor the shape follows it round.
+  skin.secondImage = Needle(2, size * 6 / 10, 220, 40 + shade, 30);
   skin.secondCenterX = 1;
-  skin.secondCenterY = size * 9 / 20 - 12;
+  skin.secondCenterY = size * 6 / 10 - 12;
   return skin;
 }
 
@@ -162,6 +163,9 @@ TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
   for (int second = 0; second < 40; ++second) {
     Present(skin, 3, 59, second);
     ASSERT_EQ(FirstScreenDifference(window, skin), -1) << second;
+    if (!platform::CompositingActive()) {
+      ASSERT_TRUE(window.ShapeIsTheFace()) << second;
+    }
   }
 }
 

@@ -40,6 +40,7 @@ bool TestWindow::CanReadFace() { return false; }
 std::uint64_t TestWindow::FaceKey() const { return 0; }
 std::uint32_t TestWindow::FacePixel(int, int) const { return 0; }
 bool TestWindow::ReadScreen(std::vector<std::uint32_t>*, int*, int*) const { return false; }
+bool TestWindow::ShapeIsTheFace() const { return false; }
 
 #else
 #include "platform/qt/FaceWindow.h"
@@ -91,6 +92,13 @@ std::uint32_t TestWindow::FacePixel(int x, int y) const {
 #endif
 
 #ifndef _WIN32
+bool TestWindow::ShapeIsTheFace() const {
+  const auto* window = static_cast<platform::FaceWindow*>(window_);
+  const QImage& face = window->face();
+  return !window->shape().isEmpty() &&
+         window->shape().xored(platform::VisibleRegion(face, QRegion(face.rect()))).isEmpty();
+}
+
 bool TestWindow::ReadScreen(std::vector<std::uint32_t>* pixels, int* width, int* height) const {
   auto* window = static_cast<platform::FaceWindow*>(window_);
   QScreen* screen = window->screen();

@@ -22,6 +22,9 @@ class TestWindow {
   // The window's pixels as the window system holds them, rows top to bottom, 0xAARRGGBB (alpha
   // as the window system reports it); false where they can't be read.
   bool ReadScreen(std::vector<std::uint32_t>* pixels, int* width, int* height) const;
+  // Where the window is cut to its shape (Linux with no compositor): whether that shape is
+  // exactly the presented face's pixels at least half opaque. False where there is no shape.
+  bool ShapeIsTheFace() const;
 
  private:
   void* window_ = nullptr;

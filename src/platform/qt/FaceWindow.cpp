@@ -80,7 +80,11 @@ void CopyFace(const QImage& face, const QRect& area, QImage& target, bool shaped
 
 // The parts of `area` where the face as the window shows it differs from the window system's
 // image of it: in each rectangle of `area`, one rectangle around its differing pixels.
-QRegion Differing(const QImage& face, const QImage& held, const QRegion& area, bool shaped) {
+// *shapeChanged tells whether a pixel came into the shape or left it (a hidden pixel is held as 0,
+// a shown one never is).
+QRegion Differing(const QImage& face, const QImage& held, const QRegion& area, bool shaped,
+                  bool* shapeChanged) {
+  *shapeChanged = false;
   std::vector<QRect> rects;
   for (const QRect& rect : area & face.rect()) {
     int left = rect.right() + 1;
@@ -95,6 +99,9 @@ QRegion Differing(const QImage& face, const QImage& held, const QRegion& area, b
       if (first > rect.right()) continue;
       int last = rect.right();
       while (same(last)) --last;
+      for (int x = first; shaped && !*shapeChanged && x <= last; ++x) {
+        *shapeChanged = (ShapedPixel(in[x]) == 0) != (out[x] == 0);
+      }
       left = std::min(left, first);
       right = std::max(right, last);
     }
@@ -186,11 +193,15 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   // A resampled needle that turned a little changes only a few of the pixels it covers: the
   // window system is handed those alone.
   const QImage* held = newFace ? nullptr : HeldFace();
-  const QRegion shown = held != nullptr ? Differing(face_, *held, change.changed, shaped_)
-                                        : change.changed;
+  bool shapeChanged = true;
+  const QRegion shown = held != nullptr
+                            ? Differing(face_, *held, change.changed, shaped_, &shapeChanged)
+                            : change.changed;
   if (shown.isEmpty()) return;
+  // The shape first: pixels put outside it are lost, and the X server clears what a grown shape
+  // takes in. The needles move over the opaque dial: most faces leave the shape as it was.
+  if (shaped_ && (shapeChanged || shape_.isEmpty())) UpdateShape(shown);
   Deliver(shown);
-  if (shaped_) UpdateShape(shown);
 }
 
 const QImage* FaceWindow::HeldFace() {
@@ -246,10 +257,7 @@ void FaceWindow::Deliver(const QRegion& changed) {
 }
 
 void FaceWindow::UpdateShape(const QRegion& shown) {
-  QRegion shape = (shape_ - shown) + VisibleRegion(face_, shown);
-  // The needles move over the opaque dial: most faces leave the shape as it was.
-  if (shape == shape_ && !shape_.isEmpty()) return;
-  shape_ = shape;
+  shape_ = (shape_ - shown) + VisibleRegion(face_, shown);
   SetShape(static_cast<xcb_window_t>(winId()), &shape_);
 }
 

@@ -34,6 +34,8 @@ class FaceWindow : public QWindow {
   const QImage& face() const { return face_; }
   // How many faces have been shown.
   std::uint64_t facesShown() const { return facesShown_; }
+  // The shape the window is cut to without a compositor, in face pixels; empty with one.
+  const QRegion& shape() const { return shape_; }
 
  protected:
   void exposeEvent(QExposeEvent* event) override;
