@@ -1,5 +1,5 @@
-// Composing the face against the least work any composition must do, and loading skins, for
-// square dials from 120 to 1920 px. After the runs a summary gives the ratio to the floor and
+// Composing the face against the least work any composition must do, loading skins, and (on
+// Linux) the window's own presenting, for square dials from 120 to 1920 px. After the runs a summary gives the ratio to the floor and
 // the exponent k of cost ~ (W x H)^k.
 
 #include "BenchSkins.h"
@@ -10,6 +10,13 @@
 #include "skin/SkinFolder.h"
 
 #include <benchmark/benchmark.h>
+
+#ifndef _WIN32
+#include "platform/ClockWindow.h"
+#include "platform/qt/FaceWindow.h"
+
+#include <QGuiApplication>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -86,6 +93,61 @@ void FloorMemsetAndCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
+#ifndef _WIN32
+// The Linux window keeps its face. A tick paints again only the rows the moving needles cover;
+// a skin change paints the whole face into the kept buffer (no allocation, no clear) and hands
+// it to the window system's buffer.
+platform::FaceWindow* BenchWindow() {
+  static platform::FaceWindow* window = [] {
+    auto* made = new platform::FaceWindow();
+    made->setPosition(0, 0);
+    made->show();
+    platform::SetClockWindow(made);
+    return made;
+  }();
+  return window;
+}
+
+void PresentFace(const SkinRecord& skin, int hour, int minute, int second) {
+  platform::WindowFrame frame(skin.dialWidth, skin.dialHeight);
+  ComposeFace(skin, hour, minute, second, frame.surface());
+  frame.Present();
+}
+
+// Consecutive seconds, as the running clock draws them.
+void WindowTick(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const SkinRecord& skin = SkinOfSize(size);
+  BenchWindow()->ResizeToFace(QSize(size, size));
+  int t = 10 * 3600 + 8 * 60;
+  PresentFace(skin, 10, 8, 0);
+  for (auto _ : state) {
+    ++t;
+    PresentFace(skin, t / 3600 % 24, t / 60 % 60, t % 60);
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(size) * size);
+}
+
+// Two skins of the same size in turn: every present is a whole new face.
+void WindowWholeFace(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const SkinRecord& skin = SkinOfSize(size);
+  static std::map<int, SkinRecord> others;
+  auto other = others.find(size);
+  if (other == others.end()) other = others.emplace(size, MakeBenchSkin(size)).first;
+  BenchWindow()->ResizeToFace(QSize(size, size));
+  int second = 0;
+  bool first = true;
+  for (auto _ : state) {
+    PresentFace(first ? skin : other->second, 10, 8, second);
+    first = !first;
+    second = (second + 7) % 60;
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(size) * size);
+  state.SetBytesProcessed(state.iterations() * size * size * 4);
+}
+#endif
+
 std::wstring BenchSkinName(int size) { return L"bench" + std::to_wstring(size); }
 
 void LoadSkinOfSize(benchmark::State& state) {
@@ -148,20 +210,25 @@ void PrintSummary(const Collector& collector) {
   const auto& dial = family("DialOnly");
   const auto& floor = family("FloorMemsetAndCopy");
   const auto& load = family("LoadSkin");
+  const auto& whole = family("WindowWholeFace");
+  const auto& tick = family("WindowTick");
   auto at = [](const std::map<std::int64_t, double>& times, std::int64_t pixels) {
     const auto found = times.find(pixels);
     return found == times.end() ? NAN : found->second;
   };
   std::printf("\nSUMMARY (%s)\n", SKINCLOCK_BENCH_PLATFORM);
-  std::printf("%6s %12s %12s %12s %12s %8s %10s %12s\n", "dial", "compose_us", "surface_us",
-              "+dial_us", "floor_us", "ratio", "ns/px", "loadskin_us");
+  std::printf("%6s %12s %12s %12s %12s %8s %10s %12s %12s %8s %10s\n", "dial", "compose_us",
+              "surface_us", "+dial_us", "floor_us", "ratio", "ns/px", "loadskin_us",
+              "window_us", "ratio", "tick_us");
   for (int size : SIZES) {
     const std::int64_t pixels = static_cast<std::int64_t>(size) * size;
     const double c = at(compose, pixels);
     const double f = at(floor, pixels);
-    std::printf("%6d %12.1f %12.1f %12.1f %12.2f %8.2f %10.3f %12.1f\n", size, c,
-                at(surface, pixels), at(dial, pixels), f, c / f,
-                c * 1000 / static_cast<double>(pixels), at(load, pixels));
+    const double w = at(whole, pixels);
+    std::printf("%6d %12.1f %12.1f %12.1f %12.2f %8.2f %10.3f %12.1f %12.1f %8.2f %10.1f\n", size,
+                c, at(surface, pixels), at(dial, pixels), f, c / f,
+                c * 1000 / static_cast<double>(pixels), at(load, pixels), w, w / f,
+                at(tick, pixels));
   }
   std::printf("growth exponent k in time ~ (W x H)^k, 120..1920 px: compose %.2f, floor %.2f, "
               "LoadSkin %.2f\n",
@@ -173,6 +240,9 @@ void PrintSummary(const Collector& collector) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+#ifndef _WIN32
+  QGuiApplication application(argc, argv);
+#endif
   platform::ComApartment com;
   platform::ImagingSession imaging;
 
@@ -188,6 +258,10 @@ int main(int argc, char** argv) {
   Register("DialOnly", DialOnly);
   Register("FloorMemsetAndCopy", FloorMemsetAndCopy);
   Register("LoadSkin", LoadSkinOfSize);
+#ifndef _WIN32
+  Register("WindowWholeFace", WindowWholeFace);
+  Register("WindowTick", WindowTick);
+#endif
 
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);

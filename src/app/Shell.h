@@ -1,6 +1,6 @@
 #pragma once
-// What both shells share beyond the catalogue: the texts a user sees and the timing of the tick,
-// so that Windows and Linux say and do the same.
+// What both shells share beyond the catalogue: the texts a user sees, so that Windows and Linux
+// say the same.
 
 // The notification icon's tip, and the balloon shown once when the icon is added.
 inline constexpr wchar_t TRAY_TIP[] = L"Clock";
@@ -10,7 +10,3 @@ inline constexpr wchar_t BALLOON_TEXT[] = L"Use the context menu to switch skin"
 // The one message a user ever sees: no skin loaded at start.
 inline constexpr wchar_t FAILURE_TEXT[] = L"Failed to load skin";
 inline constexpr wchar_t FAILURE_CAPTION[] = L"Error";
-
-// Past the whole second, so a tick that the system delivers a little early still samples the new
-// second.
-constexpr int TICK_MARGIN_MS = 5;

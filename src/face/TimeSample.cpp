@@ -1,5 +1,6 @@
 #include "face/TimeSample.h"
 
+#include "platform/LocalTime.h"
 #include "platform/OleDate.h"
 
 #include <chrono>
@@ -81,7 +82,9 @@ std::time_t Now(int* millisecond) {
 TimeSample SampleTime() {
   int millisecond = 0;
   const std::time_t seconds = Now(&millisecond);
-  return SampleFromLocalTime(std::localtime(&seconds), millisecond);
+  std::tm local{};
+  const bool converted = platform::ToLocalTime(seconds, &local);
+  return SampleFromLocalTime(converted ? &local : nullptr, millisecond);
 }
 
 int MillisecondsToNextSecond() {

@@ -122,13 +122,24 @@ bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height) {
          width * height * 4 <= MAX_PICTURE_BYTES;
 }
 
+ImageFormat ImageFormatOf(const std::uint8_t* bytes, std::size_t size) {
+  if (bytes == nullptr) return ImageFormat::UNKNOWN;
+  if (StartsWith(bytes, size, "\x89PNG\r\n\x1a\n")) return ImageFormat::PNG;
+  if (StartsWith(bytes, size, "BM")) return ImageFormat::BMP;
+  if (StartsWith(bytes, size, "GIF87a") || StartsWith(bytes, size, "GIF89a")) return ImageFormat::GIF;
+  if (StartsWith(bytes, size, "\xFF\xD8")) return ImageFormat::JPEG;
+  return ImageFormat::UNKNOWN;
+}
+
 bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size) {
   if (bytes == nullptr) return size == 0;
-  if (StartsWith(bytes, size, "\x89PNG\r\n\x1a\n")) return PngMayDecode(bytes, size);
-  if (StartsWith(bytes, size, "BM")) return BmpMayDecode(bytes, size);
-  if (StartsWith(bytes, size, "GIF87a") || StartsWith(bytes, size, "GIF89a"))
-    return GifMayDecode(bytes, size);
-  if (StartsWith(bytes, size, "\xFF\xD8")) return JpegMayDecode(bytes, size);
+  switch (ImageFormatOf(bytes, size)) {
+    case ImageFormat::PNG: return PngMayDecode(bytes, size);
+    case ImageFormat::BMP: return BmpMayDecode(bytes, size);
+    case ImageFormat::GIF: return GifMayDecode(bytes, size);
+    case ImageFormat::JPEG: return JpegMayDecode(bytes, size);
+    case ImageFormat::UNKNOWN: break;
+  }
   return true;
 }
 

@@ -13,6 +13,10 @@ constexpr std::uint64_t MAX_PICTURE_BYTES = 256ull * 1024 * 1024;
 // A larger file is not read at all: whatever it holds could not decode within the bound above.
 constexpr std::uint64_t MAX_IMAGE_FILE_BYTES = MAX_PICTURE_BYTES;
 
+// The four formats skins come in, told from the file's first bytes; UNKNOWN for anything else.
+enum class ImageFormat { UNKNOWN, PNG, BMP, GIF, JPEG };
+ImageFormat ImageFormatOf(const std::uint8_t* bytes, std::size_t size);
+
 // True when a width x height picture stays within the bound.
 bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height);
 

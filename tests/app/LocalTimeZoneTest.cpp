@@ -1,6 +1,7 @@
-// The Linux shell does nothing on a change of time zone: glibc's localtime looks at TZ, and at
-// the zone file when TZ is unset, again on every call, so the next redraw shows the new zone.
-// Windows needs the shell's help (WM_TIMECHANGE); its test is with the window procedure.
+// The Linux shell does nothing on a change of time zone: the platform layer reads the zone again
+// when TZ changes (and when the zone file's watch reports a change, ZoneWatchTest), so the next
+// sample shows the new zone. Windows needs the shell's help (WM_TIMECHANGE); its test is with the
+// window procedure.
 
 #include "face/TimeSample.h"
 

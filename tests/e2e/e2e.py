@@ -69,7 +69,9 @@ class Clock:
         self.folder = Path(tempfile.mkdtemp(prefix="skinclock-e2e-"))
         self.exe = self.folder / exe.name
         shutil.copy2(exe, self.exe)
-        if theme:
+        if callable(theme):
+            theme(self.folder / "Theme")
+        elif theme:
             make_fixture.write(self.folder / "Theme")
         self.helper = None
         if helper:
@@ -133,9 +135,10 @@ class Clock:
         data = root.get_image(x, y, 1, 1, X.ZPixmap, 0xFFFFFFFF).data
         return (data[2], data[1], data[0])
 
-    def image(self):
-        """The window's pixels as the screen shows them: rows of (r, g, b)."""
-        x, y, w, h = self.geometry()
+    def image(self, area=None):
+        """The window's pixels (or those of a screen rectangle) as the screen shows them: rows
+        of (r, g, b)."""
+        x, y, w, h = area or self.geometry()
         data = self.display.screen().root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
         return [[(data[(row * w + col) * 4 + 2], data[(row * w + col) * 4 + 1],
                   data[(row * w + col) * 4]) for col in range(w)] for row in range(h)]
@@ -498,8 +501,9 @@ def case_time_jump_linux(args):
     service: the first redraw after each jump shows the new time, and the ticks that follow fall
     just after the new clock's whole seconds, once a second. Jumps of part of a second show
     whether the ticks follow the wall clock or merely count intervals. Only the clock's process
-    sees the faked time; its monotonic clock, which drives the timers, runs on untouched, as it
-    does when the real clock is set."""
+    sees the faked time. Setting the real clock cancels the clock's wait on its wall-clock timer;
+    a faked jump cannot, so the wake comes when the old time said and the clock must see for
+    itself that the second it shows is no longer current."""
     folder = Path(tempfile.mkdtemp(prefix="skinclock-time-"))
     offset_file = folder / "offset"
     offset_file.write_text("+0\n")
@@ -652,6 +656,118 @@ def case_display_change(args):
         if nested:
             nested.close()
 
+def rendered_face(tool, skin_folder, second_of_day):
+    """The face `skinclock-skin render` composes for the local time, as rows of (r, g, b, a),
+    straight alpha."""
+    out = Path(tempfile.mkdtemp(prefix="skinclock-render-"))
+    try:
+        stamp = time.strftime("%H:%M:%S", time.gmtime(second_of_day))
+        subprocess.run([str(tool), "render", str(skin_folder), "--time", stamp, "-o",
+                        str(out / "face.png")], check=True, timeout=30,
+                       stdout=subprocess.DEVNULL, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        size = subprocess.run(["/usr/bin/convert", str(out / "face.png"), "-format", "%w %h",
+                               "info:"], check=True, capture_output=True, text=True).stdout.split()
+        w, h = int(size[0]), int(size[1])
+        data = subprocess.run(["/usr/bin/convert", str(out / "face.png"), "-depth", "8", "rgba:-"],
+                              check=True, capture_output=True).stdout
+        return [[tuple(data[(row * w + col) * 4:(row * w + col) * 4 + 4]) for col in range(w)]
+                for row in range(h)]
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+
+
+def shot_within_one_second(clock):
+    """A screenshot of the clock taken well inside one second of the wall clock, after that
+    second's redraw, and the local second of the day it shows."""
+    for _ in range(20):
+        now = time.time()
+        if 0.25 < now % 1.0 < 0.6:
+            pixels = clock.image()
+            if int(time.time()) == int(now):
+                local = time.localtime(int(now))
+                return pixels, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec
+        time.sleep(0.1)
+    raise Failure("no screenshot within one second")
+
+
+def case_scaled_linux(args):
+    """On a screen scaled by 2 (either way Qt is told), one face pixel is one screen pixel: the
+    window is the dial's size in screen pixels and shows the face the skin tool renders for the
+    same second, its transparent pixels the desktop."""
+    for scale in ({"QT_SCALE_FACTOR": "2"}, {"QT_SCREEN_SCALE_FACTORS": "2"}):
+        clock = Clock(args.exe, None, env=dict(os.environ, **scale))
+        try:
+            clock.wait_window()
+            size = SKIN_SIZES["B Small"]
+            wait_for("the dial's size in screen pixels",
+                     lambda: clock.geometry()[2:] == (size, size), timeout=10)
+            x, y, _, _ = clock.geometry()
+            desktop = clock.pixel(x - 2, y - 2)
+            time.sleep(1.2)
+            shown, second = shot_within_one_second(clock)
+            face = rendered_face(args.tool, clock.folder / "Theme" / "B Small", second)
+            check(len(face) == size and len(face[0]) == size, "the tool rendered another size")
+            wrong = [(col, row) for row in range(size) for col in range(size)
+                     if shown[row][col] != (face[row][col][:3] if face[row][col][3] >= 128
+                                            else desktop)]
+            check(not wrong, "%r: %d pixels differ from the rendered face, first at %r" %
+                  (scale, len(wrong), wrong[:1]))
+        finally:
+            clock.close()
+
+
+def soft_edged_theme(theme):
+    """One skin: a mid-blue disc whose outer 4 pixels fade out, and short needles."""
+    folder = Path(theme) / "Soft"
+    folder.mkdir(parents=True)
+    size = 120
+    r = size / 2
+
+    def dial(x, y):
+        edge = r - math.hypot(x + 0.5 - r, y + 0.5 - r)
+        alpha = max(0, min(255, int(edge * 64)))
+        return (90, 140, 200, alpha)
+
+    (folder / "dial.png").write_bytes(make_fixture.png(size, size, dial))
+    for name, width, length in (("hour", 6, 25), ("minute", 4, 35), ("second", 2, 40)):
+        (folder / (name + ".png")).write_bytes(make_fixture.needle(width, length))
+    (folder / "setting.xml").write_text(make_fixture.SETTING.format(c=size // 2, h=21, m=31, s=36))
+
+
+def case_soft_edge_linux(args):
+    """Without a compositor, over a light desktop, a dial's soft rim shows no dark ring: no
+    pixel there is darker than both the dial and the desktop."""
+    # A light desktop: a window over the whole screen, mapped before the clock, so beneath it.
+    backdrop_display = xdisplay.Display()
+    screen = backdrop_display.screen()
+    backdrop = screen.root.create_window(
+        0, 0, screen.width_in_pixels, screen.height_in_pixels, 0, screen.root_depth,
+        background_pixel=0xF0F0F0, override_redirect=True)
+    backdrop.map()
+    backdrop_display.sync()
+    clock = Clock(args.exe, None, theme=soft_edged_theme)
+    try:
+        clock.wait_window()
+        wait_for("the soft dial", lambda: clock.geometry()[2:] == (120, 120))
+        time.sleep(1.2)
+        x, y, w, h = clock.geometry()
+        pixels = clock.image((x - 4, y - 4, w + 8, h + 8))
+        dial, desktop = (90, 140, 200), (240, 240, 240)
+        darker = []
+        for row, line in enumerate(pixels):
+            for col, pixel in enumerate(line):
+                d = math.hypot(col - 4 + 0.5 - w / 2, row - 4 + 0.5 - h / 2)
+                if w / 2 - 6 < d < w / 2 + 2 and sum(pixel) < min(sum(dial), sum(desktop)) - 6:
+                    darker.append((col - 4, row - 4, pixel))
+        check(not darker, "%d rim pixels darker than dial and desktop, e.g. %r" %
+              (len(darker), darker[:3]))
+        # The rim is cut, not dropped: the disc still reaches to within 2 pixels of its edge.
+        check(pixels[4 + h // 2][4 + 2] == dial, "the dial's own colour does not reach its rim: %r" %
+              (pixels[4 + h // 2][4 + 2],))
+    finally:
+        clock.close()
+        backdrop_display.close()
+
 
 class OwnWine:
     """A wine prefix and server of the measurement's own, up with its desktop before the clock
@@ -738,6 +854,8 @@ CASES = {
     "time_jump_linux": case_time_jump_linux,
     "tray_restart_linux": case_tray_restart_linux,
     "display_change": case_display_change,
+    "scaled_linux": case_scaled_linux,
+    "soft_edge_linux": case_soft_edge_linux,
 }
 
 
@@ -747,6 +865,7 @@ def main():
     parser.add_argument("--exe", type=Path, required=True)
     parser.add_argument("--helper")
     parser.add_argument("--clockmeter", type=Path)
+    parser.add_argument("--tool", type=Path, help="skinclock-skin, for the faces it renders")
     parser.add_argument("--display-base", type=int, default=150)
     parser.add_argument("--wineprefix", help="used when WINEPREFIX is not set")
     args = parser.parse_args()

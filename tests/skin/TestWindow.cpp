@@ -44,11 +44,17 @@ std::uint32_t TestWindow::FacePixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= face.width || y >= face.height) return 0;
   return face.pixels[static_cast<std::size_t>(y) * face.width + x];
 }
+bool TestWindow::ReadScreen(std::vector<std::uint32_t>*, int*, int*) const { return false; }
+bool TestWindow::ShapeIsTheFace() const { return false; }
 
 #else
 #include "platform/qt/FaceWindow.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 // Widgets need an application object; tests make one the first time a window is wanted.
@@ -65,7 +71,8 @@ void EnsureApplication() {
 TestWindow::TestWindow(int left, int top, int width, int height) {
   EnsureApplication();
   auto* window = new platform::FaceWindow();
-  window->setGeometry(left, top, width, height);
+  window->setPosition(left, top);
+  window->ResizeToFace(QSize(width, height));
   window->show();
   platform::SetClockWindow(window);
   window_ = window;
@@ -77,13 +84,38 @@ TestWindow::~TestWindow() {
 }
 
 std::uint64_t TestWindow::FaceKey() const {
-  const QImage& face = static_cast<platform::FaceWindow*>(window_)->face();
-  return face.isNull() ? 0 : static_cast<std::uint64_t>(face.cacheKey());
+  return static_cast<platform::FaceWindow*>(window_)->facesShown();
 }
 
 std::uint32_t TestWindow::FacePixel(int x, int y) const {
   const QImage& face = static_cast<platform::FaceWindow*>(window_)->face();
   if (!face.valid(x, y)) return 0;
   return reinterpret_cast<const std::uint32_t*>(face.constScanLine(y))[x];
+}
+#endif
+
+#ifndef _WIN32
+bool TestWindow::ShapeIsTheFace() const {
+  const auto* window = static_cast<platform::FaceWindow*>(window_);
+  const QImage& face = window->face();
+  return !window->shape().isEmpty() &&
+         window->shape().xored(platform::VisibleRegion(face, QRegion(face.rect()))).isEmpty();
+}
+
+bool TestWindow::ReadScreen(std::vector<std::uint32_t>* pixels, int* width, int* height) const {
+  auto* window = static_cast<platform::FaceWindow*>(window_);
+  QScreen* screen = window->screen();
+  if (screen == nullptr) return false;
+  const QImage shot = screen->grabWindow(window->winId()).toImage().convertToFormat(
+      QImage::Format_ARGB32);
+  if (shot.isNull()) return false;
+  *width = shot.width();
+  *height = shot.height();
+  pixels->resize(static_cast<std::size_t>(shot.width()) * shot.height());
+  for (int y = 0; y < shot.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(shot.constScanLine(y));
+    std::copy(row, row + shot.width(), pixels->begin() + static_cast<std::ptrdiff_t>(y) * shot.width());
+  }
+  return true;
 }
 #endif

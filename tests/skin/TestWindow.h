@@ -5,6 +5,7 @@
 // platform layer's record of the faces the layered window took on Windows.
 
 #include <cstdint>
+#include <vector>
 
 class TestWindow {
  public:
@@ -17,6 +18,12 @@ class TestWindow {
   std::uint64_t FaceKey() const;
   // The presented face's pixel as premultiplied 0xAARRGGBB; 0 outside it.
   std::uint32_t FacePixel(int x, int y) const;
+  // The window's pixels as the window system holds them, rows top to bottom, 0xAARRGGBB (alpha
+  // as the window system reports it); false where they can't be read.
+  bool ReadScreen(std::vector<std::uint32_t>* pixels, int* width, int* height) const;
+  // Where the window is cut to its shape (Linux with no compositor): whether that shape is
+  // exactly the presented face's pixels at least half opaque. False where there is no shape.
+  bool ShapeIsTheFace() const;
 
  private:
   void* window_ = nullptr;

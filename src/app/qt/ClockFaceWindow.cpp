@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -40,15 +39,14 @@ void ClockFaceWindow::SkipTaskbarAndPager() {
 
 void ClockFaceWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return FaceWindow::mousePressEvent(event);
-  QWindow* handle = windowHandle();
-  if (handle != nullptr && handle->startSystemMove()) return;
+  if (startSystemMove()) return;
   dragging_ = true;
-  grabOffset_ = event->globalPosition().toPoint() - pos();
+  grabOffset_ = event->globalPosition().toPoint() - position();
 }
 
 void ClockFaceWindow::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_) return FaceWindow::mouseMoveEvent(event);
-  move(event->globalPosition().toPoint() - grabOffset_);
+  setPosition(event->globalPosition().toPoint() - grabOffset_);
 }
 
 void ClockFaceWindow::mouseReleaseEvent(QMouseEvent* event) {

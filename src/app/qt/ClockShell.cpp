@@ -12,11 +12,27 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <vector>
+
+namespace {
+
+// Decoding leaves freed heap that glibc keeps for later; a clock that runs for weeks needs it
+// no more, so it goes back to the system after every load, taken or refused.
+bool LoadNamedSkin(const std::wstring& name) {
+  const bool loaded = LoadSkin(name);
+  ::malloc_trim(0);
+  return loaded;
+}
+
+}  // namespace
 
 ClockShell::ClockShell()
     : window_([this] { RunExitSequence(); }), ticker_([] { DrawClock(); }) {
@@ -40,7 +56,8 @@ ClockShell::~ClockShell() {
 
 bool ClockShell::Start() {
   ShowTrayIcon();
-  const SkinCatalogue catalogue = BuildCatalogue(platform::ListFolder(SkinsFolder()), LoadSkin);
+  const SkinCatalogue catalogue =
+      BuildCatalogue(platform::ListFolder(SkinsFolder()), LoadNamedSkin);
   BuildMenu(catalogue);
   commands_ = catalogue.commands;
   if (!catalogue.loaded) {
@@ -79,7 +96,10 @@ void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
 }
 
 void ClockShell::ShowTrayIcon() {
-  tray_.setIcon(QIcon(QStringLiteral(":/icon/skinclock.png")));
+  // Read as the PNG it is: an icon read by file name has Qt load every image plugin to ask.
+  QImageReader icon(QStringLiteral(":/icon/skinclock.png"), "png");
+  icon.setAutoDetectImageFormat(false);
+  tray_.setIcon(QIcon(QPixmap::fromImage(icon.read())));
   tray_.setToolTip(QString::fromWCharArray(TRAY_TIP));
   tray_.show();
   tray_.showMessage(QString::fromWCharArray(BALLOON_TITLE), QString::fromWCharArray(BALLOON_TEXT),
@@ -92,8 +112,8 @@ void ClockShell::Centre() {
   const platform::PixelRect rect = platform::ClockWindowRect();
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  window_.move(area.left() + CentredPosition(area.width(), width),
-               area.top() + CentredPosition(area.height(), height));
+  window_.setPosition(area.left() + CentredPosition(area.width(), width),
+                      area.top() + CentredPosition(area.height(), height));
 }
 
 void ClockShell::WatchScreens() {
@@ -132,7 +152,7 @@ void ClockShell::KeepOnSomeScreen() {
 void ClockShell::HandleCommand(std::int32_t identifier) {
   // Identifiers travel in 16 bits on Windows; the same cut keeps both platforms alike.
   const auto command = static_cast<std::uint16_t>(identifier);
-  if (DispatchCommand(commands_, command, LoadSkin) == CommandOutcome::EXIT) {
+  if (DispatchCommand(commands_, command, LoadNamedSkin) == CommandOutcome::EXIT) {
     RunExitSequence();
   }
 }

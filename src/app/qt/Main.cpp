@@ -23,11 +23,17 @@ void PreferX11OnWayland() {
 // would wait for a reply from the server before every paint, waking the process twice more.
 void PreferPlainImageTransfer() { setenv("QT_XCB_NO_MITSHM", "1", 0); }
 
+// Qt's own event loop waits once per wake-up and flushes to the server once; the GLib loop it
+// uses by default polls three times a tick and writes twice. The clock has nothing that needs
+// GLib's loop.
+void PreferQtEventLoop() { setenv("QT_NO_GLIB", "1", 0); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   PreferX11OnWayland();
   PreferPlainImageTransfer();
+  PreferQtEventLoop();
   QApplication::setApplicationName(QStringLiteral("skinclock"));
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -14,6 +14,9 @@ constexpr UINT_PTR CLOCK_TIMER_ID = 0xFF00;
 constexpr UINT WM_TRAY_NOTIFY = WM_APP + 0x44;
 constexpr UINT TRAY_ICON_ID = 101;
 constexpr WORD ICON_RESOURCE = 101;
+// Past the whole second, so a tick that the system delivers a little early still samples the new
+// second.
+constexpr int TICK_MARGIN_MS = 5;
 
 #ifndef WM_GETDPISCALEDSIZE
 // Sent from Windows 10 1703 on; the headers name it only when building for a system that new.

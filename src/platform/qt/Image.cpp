@@ -29,6 +29,19 @@ std::uint32_t ImageHeight(const Image& image) {
 
 namespace {
 
+// Qt's reader for each of the four formats; naming it keeps Qt from loading every image plugin
+// it has (TIFF, WebP, MNG and more, with their libraries) to ask each whether it knows the file.
+const char* ReaderFormat(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::PNG: return "png";
+    case ImageFormat::BMP: return "bmp";
+    case ImageFormat::GIF: return "gif";
+    case ImageFormat::JPEG: return "jpeg";
+    case ImageFormat::UNKNOWN: break;
+  }
+  return nullptr;
+}
+
 // One read of the whole file, one look at its structure, then a decode bounded in memory.
 QImage DecodeFile(const std::wstring& path) {
   // Opened without blocking and read only when it is a regular file: a skin that names a pipe
@@ -50,14 +63,15 @@ QImage DecodeFile(const std::wstring& path) {
   file.close();
   // A short read decodes nothing rather than whatever part arrived.
   if (read != size) return {};
-  if (!ImageBytesMayDecode(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                           static_cast<std::size_t>(bytes.size())))
-    return {};
+  const auto* start = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+  const auto length = static_cast<std::size_t>(bytes.size());
+  const char* format = ReaderFormat(ImageFormatOf(start, length));
+  if (format == nullptr || !ImageBytesMayDecode(start, length)) return {};
 
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer);
-  reader.setDecideFormatFromContent(true);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
   reader.setAllocationLimit(static_cast<int>(MAX_PICTURE_BYTES / (1024 * 1024)));
   const QSize declared = reader.size();
   if (declared.isValid() && !PictureSizeAllowed(declared.width(), declared.height())) return {};

@@ -1,0 +1,188 @@
+// The Linux window keeps its face and paints again only where a draw changed: what it shows must
+// still be, pixel for pixel, the face composed whole for the same second, tick after tick and
+// across skin changes.
+
+#include "face/DrawClock.h"
+#include "platform/ClockWindow.h"
+#include "platform/Image.h"
+#include "platform/Surface.h"
+#include "platform/qt/FaceWindow.h"
+#include "skin/TestWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::uint32_t Premultiplied(int a, int r, int g, int b) {
+  return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r * a / 255) << 16 |
+         static_cast<std::uint32_t>(g * a / 255) << 8 | static_cast<std::uint32_t>(b * a / 255);
+}
+
+// A dial shaded across, with a soft rim and transparent corners, so that a row copied from the
+// wrong place or a blend over stale pixels shows.
+platform::ImagePtr Dial(int size, int shade) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+  const double r = size / 2.0;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double edge = r - std::hypot(x + 0.5 - r, y + 0.5 - r);
+      const int alpha = edge <= 0 ? 0 : edge >= 3 ? 255 : static_cast<int>(edge * 85);
+      pixels[static_cast<std::size_t>(y) * size + x] =
+          Premultiplied(alpha, 120 + x * 100 / size, 200 - y * 100 / size, 90 + shade + (x + y) % 50);
+    }
+  }
+  return platform::MakeImage(size, size, pixels.data());
+}
+
+// A needle with translucent edges, so blending order and resampling both matter.
+platform::ImagePtr Needle(int width, int length, int r, int g, int b) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * length);
+  for (int y = 0; y < length; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool edge = x == 0 || x == width - 1;
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          Premultiplied(edge ? 140 : 255, r, g - y * 60 / length, b);
+    }
+  }
+  return platform::MakeImage(width, length, pixels.data());
+}
+
+SkinRecord Skin(int size, int shade) {
+  SkinRecord skin;
+  skin.dialImage = Dial(size, shade);
+  skin.dialWidth = size;
+  skin.dialHeight = size;
+  skin.dialCenterX = size / 2;
+  skin.dialCenterY = size / 2 + 1;
+  // Wide needles: resampled in a clip narrower than the face, they would come out a shade off.
+  skin.hourImage = Needle(41, size / 2, 40, 60 + shade, 150);
+  skin.hourCenterX = 20;
+  skin.hourCenterY = size / 3 - 6;
+  skin.minuteImage = Needle(33, size * 4 / 10, 30, 120, 60 + shade);
+  skin.minuteCenterX = 16;
+  skin.minuteCenterY = size * 4 / 10 - 9;
+  // Past the dial's rim, so without a compositor the shape follows it round.
+  skin.secondImage = Needle(2, size * 6 / 10, 220, 40 + shade, 30);
+  skin.secondCenterX = 1;
+  skin.secondCenterY = size * 6 / 10 - 12;
+  return skin;
+}
+
+// The face for the second, through the window as the clock draws it each tick.
+void Present(const SkinRecord& skin, int hour, int minute, int second) {
+  platform::WindowFrame frame(skin.dialWidth, skin.dialHeight);
+  ComposeFace(skin, hour, minute, second, frame.surface());
+  frame.Present();
+}
+
+// The first pixel where the window's face differs from the face composed whole; -1 when none.
+long FirstDifference(const TestWindow& window, const SkinRecord& skin, int hour, int minute,
+                     int second) {
+  platform::Surface whole(skin.dialWidth, skin.dialHeight);
+  ComposeFace(skin, hour, minute, second, whole);
+  for (int y = 0; y < skin.dialHeight; ++y) {
+    for (int x = 0; x < skin.dialWidth; ++x) {
+      if (window.FacePixel(x, y) != whole.PixelAt(x, y)) return static_cast<long>(y) * skin.dialWidth + x;
+    }
+  }
+  return -1;
+}
+
+// What reaches the window system equals the face, or, cut to its shape without a compositor,
+// each pixel's own colour where it shows. Compared in colour only: the alpha the window system
+// reports back is its own.
+long FirstScreenDifference(const TestWindow& window, const SkinRecord& skin) {
+  QGuiApplication::processEvents();  // the window system's side of a resize
+  std::vector<std::uint32_t> shown;
+  int width = 0;
+  int height = 0;
+  if (!window.ReadScreen(&shown, &width, &height)) return -2;
+  if (width < skin.dialWidth || height < skin.dialHeight) return -3;
+  const bool shaped = !platform::CompositingActive();
+  for (int y = 0; y < skin.dialHeight; ++y) {
+    for (int x = 0; x < skin.dialWidth; ++x) {
+      const std::uint32_t face = window.FacePixel(x, y);
+      const std::uint32_t expected = shaped ? platform::ShapedPixel(face) : face;
+      const std::uint32_t seen = shown[static_cast<std::size_t>(y) * width + x];
+      // Without alpha in the picture, a translucent pixel reads back as it would over black.
+      const bool opaqueRead = (seen >> 24) == 0xFF && (expected >> 24) != 0xFF;
+      if (!opaqueRead && (seen & 0xFFFFFF) != (expected & 0xFFFFFF)) {
+        return static_cast<long>(y) * skin.dialWidth + x;
+      }
+    }
+  }
+  return -1;
+}
+
+TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
+  TestWindow window(40, 50, 10, 10);
+  const SkinRecord first = Skin(150, 0);
+  platform::ResizeClockWindow(first.dialWidth, first.dialHeight);
+  // 300 consecutive seconds through a change of the hour and of the half-day.
+  int checked = 0;
+  for (int t = 11 * 3600 + 56 * 60 + 10; t < 11 * 3600 + 61 * 60 + 10; ++t) {
+    const int hour = t / 3600 % 24;
+    const int minute = t / 60 % 60;
+    const int second = t % 60;
+    Present(first, hour, minute, second);
+    ASSERT_EQ(FirstDifference(window, first, hour, minute, second), -1)
+        << hour << ":" << minute << ":" << second;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 300);
+  // The same second drawn twice, as when a skin reloads within it: still the same face.
+  Present(first, 12, 1, 9);
+  EXPECT_EQ(FirstDifference(window, first, 12, 1, 9), -1);
+
+  // Within that second, a skin of the same size with other pictures in the same places, then
+  // one of another size, then back; then a tick with each.
+  const SkinRecord same = Skin(150, 60);
+  const SkinRecord larger = Skin(171, 30);
+  for (const SkinRecord* skin : {&same, &larger, &first}) {
+    platform::ResizeClockWindow(skin->dialWidth, skin->dialHeight);
+    Present(*skin, 12, 1, 9);
+    EXPECT_EQ(FirstDifference(window, *skin, 12, 1, 9), -1) << skin->dialWidth;
+    Present(*skin, 12, 1, 10);
+    EXPECT_EQ(FirstDifference(window, *skin, 12, 1, 10), -1) << skin->dialWidth;
+    Present(*skin, 12, 1, 9);
+  }
+  EXPECT_EQ(FirstScreenDifference(window, first), -1);
+}
+
+// The same ticks, read back from the window system after each one.
+TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
+  TestWindow window(40, 50, 10, 10);
+  const SkinRecord skin = Skin(120, 20);
+  platform::ResizeClockWindow(skin.dialWidth, skin.dialHeight);
+  for (int second = 0; second < 40; ++second) {
+    Present(skin, 3, 59, second);
+    ASSERT_EQ(FirstScreenDifference(window, skin), -1) << second;
+    if (!platform::CompositingActive()) {
+      ASSERT_TRUE(window.ShapeIsTheFace()) << second;
+    }
+  }
+}
+
+// Without a compositor the window shows each visible pixel in its own colour, so a soft rim
+// over a light desktop shows no dark ring; the faint pixels are cut away.
+TEST(PresentedFace, ShapedPixelsShowTheirOwnColour) {
+  const struct {
+    std::uint32_t premultiplied;
+    std::uint32_t shown;
+  } cases[] = {
+      {0xFF102030, 0xFF102030},                    // opaque: as it is
+      {Premultiplied(128, 200, 100, 50), 0xFFC76432},  // half: its own colour, rounded
+      {Premultiplied(200, 255, 255, 255), 0xFFFFFFFF},
+      {Premultiplied(127, 200, 100, 50), 0},       // under half: not shown
+      {0x00000000, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::ShapedPixel(c.premultiplied), c.shown) << std::hex << c.premultiplied;
+}
+
+}  // namespace
