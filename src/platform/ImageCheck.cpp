@@ -35,22 +35,20 @@ bool IsSpace(std::uint8_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-// How far into a file the text formats are looked for: their marks come first, after at most a
-// prolog and a comment or two.
-constexpr std::size_t TEXT_WINDOW = 4096;
-
 // Text as an editor saves it: no control characters but those of layout. Bytes from 0x80 up are
 // let through, for UTF-8 and the older code pages alike.
 bool LooksLikeText(const std::uint8_t* bytes, std::size_t size) {
-  const std::size_t length = std::min(size, TEXT_WINDOW);
+  const std::size_t length = std::min(size, FOREIGN_FORMAT_BYTES);
   for (std::size_t i = 0; i < length; ++i)
     if ((bytes[i] < 0x20 && !IsSpace(bytes[i])) || bytes[i] == 0x7F) return false;
   return length > 0;
 }
 
+// The marks of the text formats come first, after at most a prolog and a comment or two.
 const char* TextFormatOf(const std::uint8_t* bytes, std::size_t size) {
   if (!LooksLikeText(bytes, size)) return nullptr;
-  const std::string_view text(reinterpret_cast<const char*>(bytes), std::min(size, TEXT_WINDOW));
+  const std::string_view text(reinterpret_cast<const char*>(bytes),
+                              std::min(size, FOREIGN_FORMAT_BYTES));
   std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start < text.size() && IsSpace(static_cast<std::uint8_t>(text[start]))) ++start;
   const std::string_view body = text.substr(start);

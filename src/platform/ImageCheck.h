@@ -26,7 +26,9 @@ bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height);
 bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size);
 
 // What a file in none of the four formats is, as its author would say it ("a TIFF image", "plain
-// text"), told from its first bytes; null for the four and for bytes it does not know.
+// text"), told from its first FOREIGN_FORMAT_BYTES at most; null for the four and for bytes it
+// does not know.
+constexpr std::size_t FOREIGN_FORMAT_BYTES = 4096;
 const char* ForeignFormatOf(const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace platform
