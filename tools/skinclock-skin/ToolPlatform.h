@@ -1,6 +1,7 @@
 #pragma once
 // What the tool needs from the system beyond the clock's own platform layer: what a path names,
-// the start of a file, a folder for the output, and console text. One implementation in qt/, one in win32/.
+// the start of a file, a folder for the output, and console text. One implementation in qt/, one
+// in win32/.
 
 #include <cstddef>
 #include <cstdint>
