@@ -108,7 +108,7 @@ def main():
     # Why each picture has none: another format, a cut-off PNG, bytes of no format at all.
     skin(HERE / "Foreign", settings(COMPASS_PARTS),
          {**ALL, "dial.png": tiff(4, 4), "minute.png": MINUTE[:40],
-          "second.png": bytes(range(1, 64))})
+          "second.png": bytes([1, 2, 3, 0, 0xFE]) * 8})
 
     refused = HERE / "refused"
     # 1: a folder without settings; git keeps no empty folder, so it holds the images.
