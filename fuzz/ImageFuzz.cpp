@@ -1,5 +1,5 @@
 // The bytes as an image file: decode it, ask its size and draw it, scaled and turned as a needle
-// is, onto a small surface.
+// is, onto a small surface. Bytes in a format other than the four reach no decoder at all.
 
 #include "FuzzFiles.h"
 #include "platform/Image.h"
@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!image) return 0;
   const std::uint32_t width = platform::ImageWidth(*image);
   const std::uint32_t height = platform::ImageHeight(*image);
-  // No picture is half there, and none is beyond the bound.
+  // No picture is half there, none is beyond the bound, and none comes from bytes that the check
+  // before the decoder turns away: those must never have reached it.
   if ((width == 0) != (height == 0) || !platform::PictureSizeAllowed(width, height)) std::abort();
+  if (width != 0 && !platform::ImageBytesMayDecode(data, size)) std::abort();
 
   platform::Surface surface(16, 16);
   surface.DrawImage(*image, 0, 0, 16, 16);

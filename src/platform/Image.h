@@ -22,8 +22,9 @@ std::uint32_t ImageWidth(const Image& image);
 std::uint32_t ImageHeight(const Image& image);
 
 // Reads the whole file in one call into one block and decodes it from memory by content, not by
-// name. A file that cannot be opened, read or decoded gives an image with no picture; the result
-// is null only when the image object itself cannot be allocated.
+// name, when that content is a PNG, JPEG, GIF or BMP. A file that cannot be opened, read or
+// decoded, or is in any other format, gives an image with no picture; the result is null only
+// when the image object itself cannot be allocated.
 ImagePtr LoadImageFile(const std::wstring& path);
 
 // An image made from width x height premultiplied 0xAARRGGBB pixels, rows top to bottom; for

@@ -1,6 +1,8 @@
 #include "platform/ImageCheck.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 
@@ -22,6 +24,39 @@ std::uint64_t Magnitude(std::int32_t value) {
 bool StartsWith(const std::uint8_t* bytes, std::size_t size, const char* magic) {
   const std::size_t length = std::strlen(magic);
   return size >= length && std::memcmp(bytes, magic, length) == 0;
+}
+
+bool Has(const std::uint8_t* bytes, std::size_t size, std::size_t offset, std::string_view magic) {
+  return size >= offset && size - offset >= magic.size() &&
+         std::memcmp(bytes + offset, magic.data(), magic.size()) == 0;
+}
+
+bool IsSpace(std::uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Text as an editor saves it: no control characters but those of layout. Bytes from 0x80 up are
+// let through, for UTF-8 and the older code pages alike.
+bool LooksLikeText(const std::uint8_t* bytes, std::size_t size) {
+  const std::size_t length = std::min(size, FOREIGN_FORMAT_BYTES);
+  for (std::size_t i = 0; i < length; ++i)
+    if ((bytes[i] < 0x20 && !IsSpace(bytes[i])) || bytes[i] == 0x7F) return false;
+  return length > 0;
+}
+
+// The marks of the text formats come first, after at most a prolog and a comment or two.
+const char* TextFormatOf(const std::uint8_t* bytes, std::size_t size) {
+  if (!LooksLikeText(bytes, size)) return nullptr;
+  const std::string_view text(reinterpret_cast<const char*>(bytes),
+                              std::min(size, FOREIGN_FORMAT_BYTES));
+  std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (start < text.size() && IsSpace(static_cast<std::uint8_t>(text[start]))) ++start;
+  const std::string_view body = text.substr(start);
+  if (body.compare(0, 9, "/* XPM */") == 0) return "an XPM image";
+  if (body.compare(0, 7, "#define") == 0 && body.find("_width") != std::string_view::npos)
+    return "an XBM image";
+  if (body.find("<svg") != std::string_view::npos) return "an SVG drawing";
+  return "plain text";
 }
 
 // A PNG draws nothing unless IHDR comes first and some IDAT follows; a chunk that claims more bytes
@@ -132,7 +167,6 @@ ImageFormat ImageFormatOf(const std::uint8_t* bytes, std::size_t size) {
 }
 
 bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size) {
-  if (bytes == nullptr) return size == 0;
   switch (ImageFormatOf(bytes, size)) {
     case ImageFormat::PNG: return PngMayDecode(bytes, size);
     case ImageFormat::BMP: return BmpMayDecode(bytes, size);
@@ -140,7 +174,45 @@ bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size) {
     case ImageFormat::JPEG: return JpegMayDecode(bytes, size);
     case ImageFormat::UNKNOWN: break;
   }
-  return true;
+  return false;
+}
+
+const char* ForeignFormatOf(const std::uint8_t* bytes, std::size_t size) {
+  if (bytes == nullptr || ImageFormatOf(bytes, size) != ImageFormat::UNKNOWN) return nullptr;
+  using namespace std::string_view_literals;
+  auto at = [&](std::size_t offset, std::string_view magic) {
+    return Has(bytes, size, offset, magic);
+  };
+  if (at(0, "II*\0"sv) || at(0, "MM\0*"sv) || at(0, "II+\0"sv) || at(0, "MM\0+"sv))
+    return "a TIFF image";
+  // Icons and cursors share a header: two zero bytes, the kind, and a count of pictures.
+  if (size >= 6 && at(0, "\0\0"sv) && Little16(bytes + 4) != 0) {
+    if (at(2, "\1\0"sv)) return "an ICO icon";
+    if (at(2, "\2\0"sv)) return "a CUR cursor";
+  }
+  if (at(0, "\1\0\0\0"sv) && at(40, " EMF"sv)) return "an EMF metafile";
+  // The placeable header, or a plain one: in memory or on disk, nine words long, version 1 or 3.
+  const bool plainWmf = (at(0, "\1\0\x09\0"sv) || at(0, "\2\0\x09\0"sv)) &&
+                        (at(4, "\0\1"sv) || at(4, "\0\3"sv));
+  if (at(0, "\xD7\xCD\xC6\x9A"sv) || plainWmf) return "a WMF metafile";
+  if (at(0, "RIFF"sv) && at(8, "WEBP"sv)) return "a WebP image";
+  if (at(0, "\x8AMNG\r\n\x1A\n"sv)) return "an MNG animation";
+  if (at(0, "\x8BJNG\r\n\x1A\n"sv)) return "a JNG image";
+  if (at(0, "icns"sv)) return "an ICNS icon";
+  if (at(0, "8BPS"sv)) return "a PSD document";
+  if (at(0, "\0\0\0\x0CjP  \r\n\x87\n"sv) || at(0, "\xFF\x4F\xFF\x51"sv))
+    return "a JPEG 2000 image";
+  if (at(4, "ftyp"sv)) {
+    for (std::string_view brand : {"avif"sv, "avis"sv})
+      if (at(8, brand)) return "an AVIF image";
+    for (std::string_view brand : {"heic"sv, "heix"sv, "heim"sv, "heis"sv, "mif1"sv, "msf1"sv})
+      if (at(8, brand)) return "a HEIF image";
+  }
+  if (size >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '7' && IsSpace(bytes[2])) {
+    static const char* const NETPBM[] = {"a PBM image", "a PGM image", "a PPM image"};
+    return bytes[1] == '7' ? "a PAM image" : NETPBM[(bytes[1] - '1') % 3];
+  }
+  return TextFormatOf(bytes, size);
 }
 
 }  // namespace platform

@@ -20,8 +20,15 @@ ImageFormat ImageFormatOf(const std::uint8_t* bytes, std::size_t size);
 // True when a width x height picture stays within the bound.
 bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height);
 
-// False when the bytes are a PNG, BMP, GIF or JPEG whose structure shows that they cannot decode
-// into a picture within the bound; true otherwise, also for formats it does not know.
+// True when the bytes are a PNG, BMP, GIF or JPEG whose structure leaves them able to decode into
+// a picture within the bound. Anything else never reaches a decoder: each one a skin could reach
+// is one a stranger's file could attack, and these four are the ones tested and fuzzed here.
 bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size);
+
+// What a file in none of the four formats is, as its author would say it ("a TIFF image", "plain
+// text"), told from its first FOREIGN_FORMAT_BYTES at most; null for the four and for bytes it
+// does not know.
+constexpr std::size_t FOREIGN_FORMAT_BYTES = 4096;
+const char* ForeignFormatOf(const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace platform

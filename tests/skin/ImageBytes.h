@@ -22,7 +22,16 @@ std::string Bmp(std::int32_t width, std::int32_t height, std::uint32_t pixelOffs
 std::string Gif(std::uint32_t screenWidth, std::uint32_t screenHeight, std::uint32_t frameWidth,
                 std::uint32_t frameHeight, bool colourTable);
 std::string Jpeg(std::uint32_t width, std::uint32_t height);
-// An 8-bit grey TIFF: a format the structural check leaves to the decoder and its bound.
-std::string Tiff(std::uint32_t width, std::uint32_t height);
+
+// Files in formats that some decoder on one platform or the other reads, though a skin's pictures
+// may not be in them: each is a whole, valid file, so only the format check keeps it out.
+std::string Tiff(std::uint32_t width, std::uint32_t height);  // 8-bit grey
+std::string Ico(const std::string& png, int kind);            // kind 1: icon, 2: cursor
+std::string Icns(const std::string& png);
+std::string Mng(const std::string& png);
+std::string Emf();                                            // a 64 x 64 frame, nothing drawn
+std::string Wmf();                                            // placeable, 64 x 64
+std::string WebP(std::uint32_t width, std::uint32_t height);  // lossless, opaque red
+std::string Wbmp(std::uint32_t width, std::uint32_t height);
 
 }  // namespace image_bytes

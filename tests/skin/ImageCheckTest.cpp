@@ -71,8 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"GifNoColourTable", Gif(1, 1, 1, 1, false), false},
         BytesCase{"JpegWithinBound", Jpeg(640, 480), true},
         BytesCase{"JpegHuge", Jpeg(60000, 60000), false},
-        BytesCase{"Empty", std::string(), true},
-        BytesCase{"Text", std::string("not an image at all"), true}),
+        // Only the four formats go on to a decoder, whatever else the platform could read.
+        BytesCase{"Empty", std::string(), false},
+        BytesCase{"Text", std::string("not an image at all"), false},
+        BytesCase{"Tiff", Tiff(8, 8), false},
+        BytesCase{"PngSignatureAltered", "\x8AMNG" + Png(8, 8).substr(4), false}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
 // The check must refuse nothing a decoder draws correctly: every valid file of the corpora passes.

@@ -2,6 +2,7 @@
 #include "SkinFiles.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
+#include "platform/ImageCheck.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -134,11 +135,8 @@ TEST_P(ImagesWithoutPicture, ReadZeroAndDrawNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImagesWithoutPicture,
-    ::testing::Values(NoPictureCase{"Empty", ""},
-                      NoPictureCase{"Text", "This is a text file, not a picture.\n"},
-                      NoPictureCase{"PngDeclaring60000Square", Png(60000, 60000)},
+    ::testing::Values(NoPictureCase{"PngDeclaring60000Square", Png(60000, 60000)},
                       NoPictureCase{"BmpDeclaring60000Square", Bmp(60000, 60000)},
-                      NoPictureCase{"TiffDeclaring60000Square", Tiff(60000, 60000)},
                       NoPictureCase{"BmpPixelsPastTheEnd", Bmp(10, 10, 0x7FFFFFF0)},
                       NoPictureCase{"GifFrame65535Square", Gif(16, 16, 65535, 65535, true)},
                       NoPictureCase{"JpegDeclaring60000Square", Jpeg(60000, 60000)},
@@ -146,6 +144,76 @@ INSTANTIATE_TEST_SUITE_P(
                                     ReadFile(FixtureSkin("Small") / "dial.png").substr(0, 60)},
                       NoPictureCase{"GifWithoutColourTable",
                                     ReadFile(Corpus("pillow-broken/no_palette.gif"))}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
+
+// Files in the formats a skin's pictures may not be in: none gets as far as a decoder, on either
+// platform, and the skin checker names what each one is.
+struct ForeignCase {
+  const char* label;
+  std::string bytes;
+  const char* name;  // null: nothing the checker can name
+};
+
+void PrintTo(const ForeignCase& foreign, std::ostream* out) { *out << foreign.label; }
+
+class ForeignFormats : public ImageFile, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignFormats, HaveNoPictureAndAName) {
+  const std::string& bytes = GetParam().bytes;
+  const platform::ImagePtr image = platform::LoadImageFile(WidePath(Write(L"dial.png", bytes)));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(platform::ImageWidth(*image), 0u);
+  EXPECT_EQ(platform::ImageHeight(*image), 0u);
+  EXPECT_TRUE(DrawsNothing(*image));
+  const char* name =
+      platform::ForeignFormatOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  EXPECT_STREQ(name, GetParam().name);
+}
+
+const std::string PNG_FILE = ReadFile(FixtureSkin("Small") / "dial.png");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignFormats,
+    ::testing::Values(
+        // Whole files, each of which a decoder here reads when it is let through (Qt: TIFF, the
+        // icons, WebP, MNG, the Netpbm and X formats, WBMP; GDI+: TIFF, ICO, EMF, WMF).
+        ForeignCase{"Tiff", Tiff(4, 4), "a TIFF image"},
+        ForeignCase{"Icon", Ico(PNG_FILE, 1), "an ICO icon"},
+        ForeignCase{"Cursor", Ico(PNG_FILE, 2), "a CUR cursor"},
+        ForeignCase{"AppleIcon", Icns(PNG_FILE), "an ICNS icon"},
+        ForeignCase{"Emf", Emf(), "an EMF metafile"},
+        ForeignCase{"PlaceableWmf", Wmf(), "a WMF metafile"},
+        ForeignCase{"PlainWmf", Wmf().substr(22), "a WMF metafile"},
+        ForeignCase{"WebP", WebP(8, 8), "a WebP image"},
+        ForeignCase{"Mng", Mng(PNG_FILE), "an MNG animation"},
+        ForeignCase{"Ppm", "P6\n2 2\n255\n" + std::string(12, '\x7f'), "a PPM image"},
+        ForeignCase{"AsciiPbm", "P1\n2 2\n0 1\n1 0\n", "a PBM image"},
+        ForeignCase{"Xbm",
+                    "#define d_width 8\n#define d_height 1\nstatic char d_bits[] = {0x55};\n",
+                    "an XBM image"},
+        ForeignCase{"Xpm",
+                    "/* XPM */\nstatic char *d[] = {\"2 1 1 1\", \"a c #FF0000\", \"aa\"};\n",
+                    "an XPM image"},
+        ForeignCase{"Wbmp", Wbmp(8, 2), nullptr},
+        ForeignCase{"Svg",
+                    "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- a dial -->\n"
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\">"
+                    "<rect width=\"8\" height=\"8\" fill=\"red\"/></svg>\n",
+                    "an SVG drawing"},
+        ForeignCase{"Text", "This is a text file, not a picture.\n", "plain text"},
+        // Only the first bytes, enough to be named.
+        ForeignCase{"BigTiff", std::string("MM\0+\0\x08\0\0", 8), "a TIFF image"},
+        ForeignCase{"Jng", std::string("\x8BJNG\r\n\x1A\n", 8) + PNG_FILE.substr(8), "a JNG image"},
+        ForeignCase{"Psd", std::string("8BPS\0\x01\0\0\0\0\0\0\0\x03", 14), "a PSD document"},
+        ForeignCase{"Heif", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24),
+                    "a HEIF image"},
+        ForeignCase{"Avif", std::string("\0\0\0\x1C" "ftypavif\0\0\0\0avifmif1miaf", 28),
+                    "an AVIF image"},
+        ForeignCase{"Jpeg2000",
+                    std::string("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x14" "ftypjp2 ", 24),
+                    "a JPEG 2000 image"},
+        ForeignCase{"Binary", std::string("\x01\x02\x03\0\xFE", 5), nullptr},
+        ForeignCase{"Empty", "", nullptr}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(ImageFile, MissingOrVanishedFileHasNoPicture) {

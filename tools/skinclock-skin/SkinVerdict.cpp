@@ -3,10 +3,12 @@
 #include "ToolPlatform.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
+#include "platform/ImageCheck.h"
 #include "xml/DecimalText.h"
 #include "xml/FileSizeCap.h"
 #include "xml/XmlDocument.h"
 
+#include <cstring>
 #include <memory>
 
 namespace tool {
@@ -71,6 +73,22 @@ void NoteCenterText(XmlDocument& document, const wchar_t* expression,
   }
 }
 
+// Why a picture loaded as none, as far as its first bytes tell.
+std::wstring WhyNoPicture(const std::wstring& path) {
+  const std::string start = ReadFileStart(path, platform::FOREIGN_FORMAT_BYTES);
+  if (start.empty() && FileSize(path) == 0) return L"is empty";
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(start.data());
+  const std::wstring rule = L"; a skin's pictures must be PNG, JPEG, GIF or BMP";
+  if (const char* format = platform::ForeignFormatOf(bytes, start.size())) {
+    return L"is " + std::wstring(format, format + std::strlen(format)) + rule;
+  }
+  if (!start.empty() && platform::ImageFormatOf(bytes, start.size()) ==
+                            platform::ImageFormat::UNKNOWN) {
+    return L"is in a format this clock does not know" + rule;
+  }
+  return L"holds no picture this clock can decode";
+}
+
 void NoteImages(SkinVerdict& verdict) {
   const SkinRecord& skin = verdict.reading.skin;
   for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
@@ -81,7 +99,7 @@ void NoteImages(SkinVerdict& verdict) {
                               Quoted(verdict.reading.check.fileNames[part]);
     if (width == 0 || height == 0) {
       verdict.warnings.push_back(
-          file + L" holds no picture this clock can decode" +
+          file + L" " + WhyNoPicture(verdict.reading.check.imagePaths[part]) +
           (part == 0 ? L": the window would be 0 x 0 and no face is drawn"
                      : L": the " + std::wstring(NEEDLE_WORDS[part]) + L" is absent from the face"));
       continue;

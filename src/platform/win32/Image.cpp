@@ -33,8 +33,9 @@ ImagePtr ImageWithoutPicture() {
 }
 
 // The whole file in one fixed block, read in one call; an empty block when the file does not
-// open, is larger than any picture could need, or was not read whole. A block the decoder could
-// not decode within bounds is dropped too (wine's decoder faults or balloons on some of those).
+// open, is larger than any picture could need, or was not read whole. A block that is none of the
+// four formats is dropped before GDI+ sees it (it would play metafiles and read TIFF and icons),
+// and so is one the decoder could not decode within bounds (wine's faults or balloons on some).
 GlobalBlock ReadWholeFile(const std::wstring& path) {
   const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

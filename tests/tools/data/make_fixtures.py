@@ -6,7 +6,7 @@ are written by hand (zlib, no imaging package) so the bytes do not depend on a t
 
 - Compass: a grey disc on transparency, with a red hour, green minute and blue second needle,
   each pointing up, pivots on their centre lines, so pixel probes can tell where each one points.
-- Warnings, NoDialPicture: skins that load but look wrong.
+- Warnings, NoDialPicture, Foreign: skins that load but look wrong.
 - refused/*: one skin per rule that refuses a skin, each failing at that rule and no earlier.
 """
 
@@ -30,6 +30,19 @@ def png(width, height, pixel):
     header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def tiff(width, height):
+    """An 8-bit grey TIFF: a picture, though not in a format a skin may use."""
+    entries = [(256, 4, width), (257, 4, height), (258, 3, 8), (259, 3, 1), (262, 3, 1),
+               (273, 4, 0), (277, 3, 1), (278, 4, height), (279, 4, width * height)]
+    pixels_at = 8 + 2 + 12 * len(entries) + 4
+    body = b"".join(struct.pack("<HHI", tag, kind, 1) +
+                    (struct.pack("<HH", value, 0) if kind == 3 else
+                     struct.pack("<I", pixels_at if tag == 273 else value))
+                    for tag, kind, value in entries)
+    return (b"II*\0" + struct.pack("<IH", 8, len(entries)) + body + struct.pack("<I", 0) +
+            b"\x80" * (width * height))
 
 
 def solid(width, height, rgba):
@@ -92,6 +105,10 @@ def main():
                    ("minuteNeedle", "minute.png", 2, 500), ("secondNeedle", "second.png", None, "12px")]),
          {**ALL, "hour.png": b"this is not a picture\n"})
     skin(HERE / "NoDialPicture", settings(COMPASS_PARTS), {**ALL, "dial.png": b""})
+    # Why each picture has none: another format, a cut-off PNG, bytes of no format at all.
+    skin(HERE / "Foreign", settings(COMPASS_PARTS),
+         {**ALL, "dial.png": tiff(4, 4), "minute.png": MINUTE[:40],
+          "second.png": bytes([1, 2, 3, 0, 0xFE]) * 8})
 
     refused = HERE / "refused"
     # 1: a folder without settings; git keeps no empty folder, so it holds the images.

@@ -1,6 +1,7 @@
 #include "../ToolPlatform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -25,6 +26,13 @@ bool IsFolder(const std::wstring& path) {
 std::int64_t FileSize(const std::wstring& path) {
   const QFileInfo info(QString::fromStdWString(path));
   return info.isFile() ? info.size() : -1;
+}
+
+std::string ReadFileStart(const std::wstring& path, std::size_t limit) {
+  // Only a regular file: opening a pipe would wait for a writer.
+  QFile file(QString::fromStdWString(path));
+  if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) return {};
+  return file.read(static_cast<qint64>(limit)).toStdString();
 }
 
 bool MakeFolder(const std::wstring& path) {
