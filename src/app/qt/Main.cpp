@@ -6,7 +6,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -28,9 +30,35 @@ void PreferPlainImageTransfer() { setenv("QT_XCB_NO_MITSHM", "1", 0); }
 // GLib's loop.
 void PreferQtEventLoop() { setenv("QT_NO_GLIB", "1", 0); }
 
+const char USAGE[] =
+    "usage: skinclock [--help] [--version]\n"
+    "\n"
+    "Shows an analog clock drawn from a skin, a folder of pictures and a setting.xml in the\n"
+    "Theme folder beside the program, and an icon in the notification area whose menu switches\n"
+    "skins and ends the clock. Drag the clock with the left mouse button; Escape ends it.\n"
+    "Qt's own options, such as -display DISPLAY, are understood. skinclock-skin checks,\n"
+    "renders and previews skins.\n";
+
+// --help and --version are answered before Qt starts, so they need no display and open no
+// window; any other argument is Qt's, or ignored.
+bool AnsweredFromCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(USAGE, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("skinclock " SKINCLOCK_VERSION);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnsweredFromCommandLine(argc, argv)) return 0;
   PreferX11OnWayland();
   PreferPlainImageTransfer();
   PreferQtEventLoop();
