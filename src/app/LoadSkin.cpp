@@ -3,11 +3,11 @@
 #include "face/DrawClock.h"
 #include "platform/ClockWindow.h"
 #include "skin/CurrentSkin.h"
-#include "skin/ReadSkin.h"
 #include "skin/SkinFolder.h"
 
-bool LoadSkin(const std::wstring& name) {
-  SkinReading reading = ReadSkin(SkinFolderPath(name));
+bool LoadSkin(const std::wstring& name) { return UseSkin(ReadSkin(SkinFolderPath(name))); }
+
+bool UseSkin(SkinReading reading) {
   if (!reading.check.Passed()) return false;
   // Field by field, dial first: each old image is released as the new one takes its place.
   CurrentSkin = std::move(reading.skin);

@@ -1,6 +1,8 @@
 #pragma once
 // Putting a skin in use, all or nothing: what both shells call at start and for a skin command.
 
+#include "skin/ReadSkin.h"
+
 #include <string>
 
 // Reads the named skin folder (ReadSkin) and, only when it passed, makes it CurrentSkin (the old
@@ -9,3 +11,8 @@
 // or could not be read. Reading never throws; only exhausted memory, while the folder's path is
 // made or the face drawn, can.
 bool LoadSkin(const std::wstring& name);
+
+// The commit step of LoadSkin, for a skin already read (from any folder): when its check passed,
+// it becomes CurrentSkin, the window takes its dial's size and the face is drawn; otherwise nothing
+// changes and the result is false.
+bool UseSkin(SkinReading reading);

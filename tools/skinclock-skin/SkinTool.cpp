@@ -1,5 +1,6 @@
 #include "SkinTool.h"
 
+#include "Preview.h"
 #include "SkinVerdict.h"
 #include "ToolPlatform.h"
 #include "face/DrawClock.h"
@@ -17,6 +18,7 @@ const wchar_t* const USAGE[] = {
     L"usage: skinclock-skin check [--strict] DIR...",
     L"       skinclock-skin render DIR --time HH:MM:SS [-o FILE.png]",
     L"       skinclock-skin render --gallery OUT_DIR [THEME_DIR]",
+    L"       skinclock-skin preview DIR",
     L"",
     L"check   says for each skin folder whether the clock loads it and, if not, which rule",
     L"        refuses it; warns about what loads but looks wrong, or would not load on the",
@@ -24,6 +26,9 @@ const wchar_t* const USAGE[] = {
     L"render  composes the face as the clock draws it at the given time and writes a PNG with",
     L"        alpha (default face.png). --gallery renders every skin of a Theme folder (by",
     L"        default the one beside this program) at 10:10:30 into OUT_DIR/NAME.png.",
+    L"preview shows the face in the clock's window at the current time, reads the skin again",
+    L"        whenever one of its files changes and says what check says of it each time; a",
+    L"        refused skin leaves the last good face. Escape or closing the window ends it.",
     L"",
     L"",
     L"--help shows this, --version the version.",
@@ -185,6 +190,18 @@ int Render(const std::vector<std::wstring>& args) {
                                                                         : EXIT_REFUSED;
 }
 
+int Preview(const std::vector<std::wstring>& args) {
+  if (args.size() != 1 || args[0].empty()) return Usage(L"preview takes one skin folder");
+  if (args[0][0] == L'-') return Usage(L"unknown option " + args[0]);
+  // Nothing to watch: said as check says it.
+  if (!IsFolder(args[0])) {
+    PrintLine(args[0] + L": " + VerdictLine(JudgeSkin(args[0])));
+    return EXIT_REFUSED;
+  }
+  PreviewSession session(args[0]);
+  return RunPreview(session);
+}
+
 }  // namespace
 
 int RunSkinTool(const std::vector<std::wstring>& args) {
@@ -193,6 +210,7 @@ int RunSkinTool(const std::vector<std::wstring>& args) {
   const std::vector<std::wstring> rest(args.begin() + 1, args.end());
   if (command == L"check") return Check(rest);
   if (command == L"render") return Render(rest);
+  if (command == L"preview") return Preview(rest);
   if (command == L"--help" || command == L"-h" || command == L"help") {
     for (const wchar_t* line : USAGE) PrintLine(line);
     return EXIT_ALL_LOAD;

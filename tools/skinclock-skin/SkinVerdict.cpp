@@ -244,13 +244,6 @@ std::unique_ptr<XmlDocument> SettingsAsWritten(const SkinCheck& check) {
   return nullptr;
 }
 
-std::wstring WithSeparator(const std::wstring& path) {
-  if (!path.empty() && (path.back() == platform::PATH_SEPARATOR || path.back() == L'/')) {
-    return path;
-  }
-  return path + platform::PATH_SEPARATOR;
-}
-
 // A warning for each name that opens here but would not on the other platform.
 void NotePlatforms(const SkinCheck& check, std::vector<std::wstring>& warnings) {
   const auto note = [&](const std::wstring& what, const std::wstring& fileName) {
@@ -318,6 +311,13 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
     }
   }
   return verdict;
+}
+
+std::wstring WithSeparator(const std::wstring& path) {
+  if (!path.empty() && (path.back() == platform::PATH_SEPARATOR || path.back() == L'/')) {
+    return path;
+  }
+  return path + platform::PATH_SEPARATOR;
 }
 
 std::wstring VerdictLine(const SkinVerdict& verdict) {
