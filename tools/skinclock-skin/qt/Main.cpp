@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,9 +19,15 @@
 
 namespace {
 
-bool Set(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0';
+// Qt ends the program when it cannot reach the X display it is to show a window on; the preview
+// says so in words instead.
+bool DisplayReachable() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform != nullptr && *platform != '\0' && std::strcmp(platform, "xcb") != 0) return true;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool reached = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reached;
 }
 
 }  // namespace
@@ -27,14 +35,19 @@ bool Set(const char* name) {
 int main(int argc, char** argv) {
   // A core application is enough for the image plugins (JPEG, GIF) to load; no window system is
   // asked for, so check and render run where no display exists. The preview shows a window.
+  // A preview command line that is not understood gets its usage, with no display either.
   std::unique_ptr<QCoreApplication> app;
-  if (argc > 1 && std::strcmp(argv[1], "preview") == 0) {
-    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
-      std::fputs("skinclock-skin: preview shows a window, and no display is set (DISPLAY)\n",
-                 stderr);
+  if (argc == 3 && std::strcmp(argv[1], "preview") == 0 && argv[2][0] != '-' &&
+      argv[2][0] != '\0') {
+    PrepareQtForClockWindow();
+    if (!DisplayReachable()) {
+      const char* display = std::getenv("DISPLAY");
+      std::fprintf(stderr, "skinclock-skin: preview shows a window, and the display %s%s\n",
+                   display != nullptr && *display != '\0' ? display : "",
+                   display != nullptr && *display != '\0' ? " cannot be reached"
+                                                           : "is not set (DISPLAY)");
       return tool::EXIT_REFUSED;
     }
-    PrepareQtForClockWindow();
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
