@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -34,10 +33,7 @@ class LoadErrorTest : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(LoadErrorTest, PointsAtTheLineOfTheMistake) {
   const xmltest::TempFile file;
-  {
-    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
-    out << GetParam().text;
-  }
+  file.Write(GetParam().text);
   XmlDocument document;
   ASSERT_FALSE(document.Load(file.Native()));
   ASSERT_EQ(document.LoadFault(), XmlLoadFault::NOT_WELL_FORMED);
