@@ -30,7 +30,6 @@ const wchar_t* const USAGE[] = {
     L"        whenever one of its files changes and says what check says of it each time; a",
     L"        refused skin leaves the last good face. Escape or closing the window ends it.",
     L"",
-    L"",
     L"--help shows this, --version the version.",
     L"",
     L"Exit status: 0 when every skin loads, 1 when one is refused or cannot be rendered (or,",

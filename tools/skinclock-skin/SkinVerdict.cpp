@@ -126,7 +126,8 @@ std::wstring WhyNoPicture(const std::wstring& path) {
   if (const std::optional<platform::PictureSize> size =
           platform::OversizedPicture(bytes, start.size())) {
     return L"is a " + Wide(FormatName(format)) + L" of " + std::to_wstring(size->width) +
-           L" x " + std::to_wstring(size->height) + L" pixels, more than the clock takes (at most " +
+           L" x " + std::to_wstring(size->height) +
+           L" pixels, more than the clock takes (at most " +
            std::to_wstring(platform::MAX_PICTURE_SIDE) + L" pixels a side and " +
            std::to_wstring(platform::MAX_PICTURE_BYTES / (1024 * 1024)) + L" MB decoded)";
   }

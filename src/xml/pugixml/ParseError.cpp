@@ -11,13 +11,18 @@ namespace {
 
 constexpr std::size_t NONE = std::string::npos;
 
+// An offset of pugixml's, or of a node, as a place in the text.
+std::size_t Place(const std::string& text, std::ptrdiff_t offset) {
+  return std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)), text.size());
+}
+
 // A name as a tag writes it, from `at` up to what cannot be part of it.
 std::string NameAt(const std::string& text, std::size_t at) {
-  std::size_t end = std::min(at, text.size());
+  std::size_t end = at;
   while (end < text.size() && !IsXmlSpace(text[end]) && std::strchr("<>/=", text[end]) == nullptr) {
     ++end;
   }
-  return text.substr(std::min(at, text.size()), end - std::min(at, text.size()));
+  return text.substr(at, end - at);
 }
 
 // The name of the last tag that begins before `offset`, start or end tag alike.
@@ -131,8 +136,7 @@ std::string ParsedText(const std::vector<char>& bytes, pugi::xml_encoding encodi
 }
 
 Fault ParseFault(const std::string& text, const pugi::xml_parse_result& result) {
-  const std::size_t at = std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(result.offset, 0)),
-                                  text.size());
+  const std::size_t at = Place(text, result.offset);
   Fault fault{static_cast<std::ptrdiff_t>(at), {}};
   switch (result.status) {
     case pugi::status_unrecognized_tag:
@@ -157,7 +161,8 @@ Fault ParseFault(const std::string& text, const pugi::xml_parse_result& result) 
       fault.reason = "start tag <" + LastTagName(text, at) + "> not closed with >";
       break;
     case pugi::status_bad_attribute:
-      fault.reason = "an attribute of <" + LastTagName(text, at) + "> not written as name=\"value\"";
+      fault.reason =
+          "an attribute of <" + LastTagName(text, at) + "> not written as name=\"value\"";
       break;
     case pugi::status_bad_end_element:
       fault.reason = "end tag </" + LastTagName(text, at) + "> not closed with >";
@@ -171,10 +176,9 @@ Fault ParseFault(const std::string& text, const pugi::xml_parse_result& result) 
         fault.reason = closing + " closes no element";
         break;
       }
+      const Fault start{static_cast<std::ptrdiff_t>(open.back().offset), ""};
       const std::string opened = "<" + open.back().name + "> opened on line " +
-                                 std::to_string(Locate(text, {static_cast<std::ptrdiff_t>(
-                                                                  open.back().offset), ""})
-                                                    .line);
+                                 std::to_string(Locate(text, start).line);
       fault.reason = endTag ? closing + " does not match " + opened
                             : opened + " is not closed by the end of the file";
       break;
@@ -194,10 +198,10 @@ XmlLoadError Locate(const std::string& text, const Fault& fault) {
   XmlLoadError error;
   error.line = 1;
   error.column = 1;
-  const std::size_t end =
-      std::min(static_cast<std::size_t>(std::max<std::ptrdiff_t>(fault.offset, 0)), text.size());
+  const std::size_t end = Place(text, fault.offset);
   // A byte order mark is no character of the first line.
-  const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? std::min<std::size_t>(3, end) : 0;
+  const std::size_t start =
+      text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? std::min<std::size_t>(3, end) : 0;
   for (std::size_t i = start; i < end; ++i) {
     const char c = text[i];
     // CR LF, CR and LF each end a line, as XML reads them.

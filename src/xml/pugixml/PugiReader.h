@@ -2,7 +2,8 @@
 // The pieces of the Linux settings reader, which makes pugixml answer as the Windows engine does:
 // reading the file and its encoding (SettingsFile.cpp), the faults the Windows engine refuses
 // (WellFormed.cpp), how the tree reads as text (WindowsText.cpp), and where and why a file is not
-// well formed (ParseError.cpp). XmlDocumentPugi.cpp puts them together behind XmlDocument. Beside each rule, a comment names the test rows that pin it.
+// well formed (ParseError.cpp). XmlDocumentPugi.cpp puts them together behind XmlDocument. Beside
+// each rule, a comment names the test rows that pin it.
 
 #include "xml/XmlDocument.h"
 
