@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +18,8 @@ struct MalformedCase {
   // The line of the mistake, from 1.
   int line;
 };
+
+void PrintTo(const MalformedCase& malformed, std::ostream* out) { *out << malformed.name; }
 
 std::string Utf16Le(const std::string& ascii) {
   std::string wide = "\xFF\xFE";
