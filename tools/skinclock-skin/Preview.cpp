@@ -32,7 +32,8 @@ void AddTree(const std::wstring& folder, int depth, std::vector<std::wstring>& p
 PreviewSession::PreviewSession(std::wstring folder)
     : folder_(std::move(folder)), folderPath_(WithSeparator(folder_)) {}
 
-void PreviewSession::Reload() {
+bool PreviewSession::Reload() {
+  const bool showed = showing_;
   SkinVerdict verdict = JudgeSkin(folder_);
   PrintLine(folder_ + L": " + VerdictLine(verdict));
   for (const std::wstring& warning : verdict.warnings) PrintLine(L"  warning: " + warning);
@@ -43,6 +44,7 @@ void PreviewSession::Reload() {
   } else if (showing_) {
     PrintLine(L"  the face shown is the one last read that loaded");
   }
+  return showing_ && !showed;
 }
 
 std::vector<std::wstring> PreviewSession::WatchedPaths() const {

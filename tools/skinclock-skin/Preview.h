@@ -19,8 +19,9 @@ class PreviewSession {
 
   // Reads the skin afresh and prints its check verdict, as check does. A skin that loads is put
   // in use (CurrentSkin, the window's size, the face); a refused one leaves the last good face,
-  // and a line says so.
-  void Reload();
+  // and a line says so. True when this reading brought the first face: the window, until then
+  // without a size, is to be placed.
+  bool Reload();
 
   const std::wstring& Folder() const { return folder_; }
   // The folder's path, ending in a separator.

@@ -53,7 +53,7 @@ int RunPreview(PreviewSession& session) {
   reload.setSingleShot(true);
   reload.setInterval(RELOAD_DELAY_MS);
   QObject::connect(&reload, &QTimer::timeout, [&] {
-    session.Reload();
+    if (session.Reload()) Centre(window);
     watch();
   });
   const auto changed = [&reload] {

@@ -29,7 +29,7 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER:
       if (wParam == RELOAD_TIMER_ID) {
         KillTimer(window, RELOAD_TIMER_ID);
-        Session->Reload();
+        if (Session->Reload()) CentreClockWindow(window);
       } else {
         DrawClock();
         ArmClockTimer(window);
