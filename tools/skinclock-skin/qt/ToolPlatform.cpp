@@ -1,5 +1,8 @@
 #include "../ToolPlatform.h"
 
+#include "platform/qt/UserFolders.h"
+#include "skin/SkinFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -17,6 +20,10 @@ void Write(std::FILE* stream, const std::wstring& line) {
 }
 
 }  // namespace
+
+std::vector<std::wstring> ClockSkinsFolders() {
+  return {SkinsFolder(), platform::UserSkinsFolder()};
+}
 
 bool IsFolder(const std::wstring& path) {
   return QFileInfo(QString::fromStdWString(path)).isDir();
