@@ -60,9 +60,16 @@ void ClockFaceWindow::mouseReleaseEvent(QMouseEvent* event) {
   FaceWindow::mouseReleaseEvent(event);
 }
 
+void ClockFaceWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) escapePressed_ = true;
+  FaceWindow::keyPressEvent(event);
+}
+
 void ClockFaceWindow::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-    requestExit_();
+    const bool pressedHere = escapePressed_;
+    escapePressed_ = false;
+    if (pressedHere) requestExit_();
     return;
   }
   FaceWindow::keyReleaseEvent(event);

@@ -22,6 +22,7 @@ class ClockFaceWindow : public platform::FaceWindow {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -30,5 +31,7 @@ class ClockFaceWindow : public platform::FaceWindow {
   std::function<void(QPoint)> openMenu_;
   // Set while we move the window ourselves, where no window manager can do it for us.
   bool dragging_ = false;
+  // The release of an Escape pressed elsewhere (the one that closed the menu) ends nothing.
+  bool escapePressed_ = false;
   QPoint grabOffset_;
 };
