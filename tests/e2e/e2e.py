@@ -6,7 +6,8 @@
 PROGRAM is the built skinclock (a .exe runs under wine). Each case copies it into a temporary
 folder with a fixture Theme beside it, drives it from outside with xdotool (and, for the Windows
 build, a helper that posts window messages), checks what a user would see and the exit code, and
-kills whatever it started."""
+kills whatever it started. Every X display a case starts takes its number from the run's range,
+SKINCLOCK_DISPLAYS (FIRST-LAST, as ./dev exports it), else from 150-199."""
 
 import argparse
 import json
@@ -35,6 +36,9 @@ SKIN_COLOURS = {name: colour for name, _, colour in make_fixture.SKINS}
 FIRST_ID = 5121
 SKIN_COUNT = len(make_fixture.SKINS)
 EXIT_ID = FIRST_ID + SKIN_COUNT + 1
+# What the Linux clock says at start where no notification area is there to show its icon.
+NO_TRAY_LINE = ("skinclock: no system tray here; the skin menu is on the clock's right mouse "
+                "button")
 
 
 class Failure(Exception):
@@ -54,6 +58,71 @@ def wait_for(what, probe, timeout=15.0, step=0.1):
             return value
         time.sleep(step)
     raise Failure("timed out waiting for " + what)
+
+
+def display_range():
+    """The X display numbers this run may take."""
+    try:
+        first, last = (int(n) for n in os.environ.get("SKINCLOCK_DISPLAYS", "").split("-"))
+        if 0 <= first <= last:
+            return first, last
+    except ValueError:
+        pass
+    return 150, 199
+
+
+def display_in_use(number):
+    """True while a running X server holds the number: its lock file names a live process. A
+    lock or socket that a server left behind does not count; the next server replaces both."""
+    try:
+        pid = int(Path("/tmp/.X%d-lock" % number).read_text().strip())
+    except FileNotFoundError:
+        return False
+    except (OSError, ValueError):
+        return True  # not ours to judge
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
+def start_x_server(command, first=None):
+    """Starts the X server `command` (display number appended) on the first number of the run's
+    range, from `first` on, that no live server holds and that it could take: two servers
+    starting at once may pick the same one, and then one of them ends at once. Returns the
+    process and the display's name."""
+    low, high = display_range()
+    for number in range(max(low, first or low), high + 1):
+        if display_in_use(number):
+            continue
+        process = subprocess.Popen(command + [":%d" % number], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = Path("/tmp/.X11-unix/X%d" % number)
+        lock = Path("/tmp/.X%d-lock" % number)
+        end = time.time() + 15
+        while process.poll() is None and time.time() < end:
+            try:
+                if socket.exists() and int(lock.read_text().strip()) == process.pid:
+                    return process, ":%d" % number
+            except (OSError, ValueError):
+                pass
+            time.sleep(0.05)
+        stop_x_server(process)
+    raise Failure("no free X display in %d-%d" % (low, high))
+
+
+def stop_x_server(process):
+    """Ends the server so that it removes its own socket and lock file."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=10)
 
 
 def xdotool(*args):
@@ -78,10 +147,11 @@ class Clock:
             self.helper = self.folder / Path(helper).name
             shutil.copy2(helper, self.helper)
         command = ["wine", str(self.exe)] if self.windows else [str(self.exe)]
-        self.process = subprocess.Popen(command, cwd=self.folder,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True,
-                                        env=env)
+        self.errors = self.folder / "stderr.txt"
+        with open(self.errors, "wb") as errors:
+            self.process = subprocess.Popen(command, cwd=self.folder,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=errors, start_new_session=True, env=env)
         self.display = xdisplay.Display()
         self.window = None
 
@@ -94,6 +164,24 @@ class Clock:
             self.process.wait(timeout=10)
         self.display.close()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def said(self):
+        """The lines the program wrote to its standard error so far."""
+        return self.errors.read_text(errors="replace").splitlines()
+
+    def menus(self):
+        """The program's open menus: its shown windows that no window manager may handle."""
+        found = xdotool("search", "--onlyvisible", "--class", "^skinclock(\\.exe)?$").split()
+        menus = []
+        for w in found:
+            try:
+                window = self.display.create_resource_object("window", int(w))
+                popup = window.get_attributes().override_redirect
+            except Exception:  # gone meanwhile
+                continue
+            if popup and int(w) != self.window:
+                menus.append(int(w))
+        return menus
 
     def find(self, name=None):
         """A mapped top-level window of the program: the clock window, or the one named."""
@@ -157,15 +245,15 @@ class Clock:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def dial_shows(clock, skin):
-    """True when the window has the skin's dial size and its colour on the dial's outer ring."""
+def dial_shows(clock, skin, looks=None):
+    """True when the window has the skin's dial size and its colour on the dial's outer ring;
+    `looks` (size, colour) for a skin that is not of the fixture Theme."""
     x, y, w, h = clock.geometry()
-    size = SKIN_SIZES[skin]
+    size, want = looks or (SKIN_SIZES[skin], SKIN_COLOURS[skin])
     if (w, h) != (size, size):
         return False
     r = int(size * 0.46)
     points = [(x + w // 2 + dx, y + h // 2 + dy) for dx, dy in ((r, 0), (-r, 0), (0, r), (0, -r))]
-    want = SKIN_COLOURS[skin]
     return all(max(abs(a - b) for a, b in zip(clock.pixel(px, py), want)) <= 8 for px, py in points)
 
 
@@ -244,9 +332,9 @@ def expect_first_good_skin_centred(clock):
     return x, y
 
 
-def switch_and_check(clock, choose, skin, corner):
+def switch_and_check(clock, choose, skin, corner, looks=None):
     choose()
-    wait_for(skin + " in use", lambda: dial_shows(clock, skin))
+    wait_for(skin + " in use", lambda: dial_shows(clock, skin, looks))
     x, y, _, _ = clock.geometry()
     check((x, y) == corner, "top-left moved on a switch: %r, was %r" % ((x, y), corner))
 
@@ -315,6 +403,7 @@ def case_menu_linux(args):
         switch_and_check(clock, lambda: menu_choose(open_with_left, 2), "B Small", corner)
         menu_choose(open_menu, SKIN_COUNT + 1)  # Exit, after the separator
         check(clock.wait_exit() == 0, "Exit did not end with 0")
+        check(NO_TRAY_LINE not in clock.said(), "said there was no tray beside a tray")
     finally:
         clock.close()
         tray.close()
@@ -438,15 +527,9 @@ def drag_by(clock, dx, dy):
 
 def case_window_manager_linux(args):
     """Under a window manager: the drag is the manager's own move, and its close ends with 0."""
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wm = start_openbox()
     clock = None
     try:
-        probe = xdisplay.Display()
-        root = probe.screen().root
-        check_atom = probe.intern_atom("_NET_SUPPORTING_WM_CHECK")
-        wait_for("the window manager", lambda: root.get_full_property(check_atom, X.AnyPropertyType))
-        probe.close()
         clock = Clock(args.exe, None)
         clock.wait_window()
         wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
@@ -581,18 +664,8 @@ class NestedDisplay:
 
     def __init__(self, width, height):
         self.outer = os.environ["DISPLAY"]
-        for number in range(170, 200):
-            if not (Path("/tmp/.X11-unix/X%d" % number).exists() or
-                    Path("/tmp/.X%d-lock" % number).exists()):
-                break
-        else:
-            raise Failure("no free display")
-        self.name = ":%d" % number
-        self.process = subprocess.Popen(["Xephyr", self.name, "-screen", "%dx%d" % (width, height),
-                                         "-nolisten", "tcp", "-noreset"],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        wait_for("the nested display", lambda: Path("/tmp/.X11-unix/X%d" % number).exists())
+        self.process, self.name = start_x_server(
+            ["Xephyr", "-screen", "%dx%d" % (width, height), "-nolisten", "tcp", "-noreset"])
         os.environ["DISPLAY"] = self.name
 
     def resize(self, width, height):
@@ -601,8 +674,7 @@ class NestedDisplay:
 
     def close(self):
         os.environ["DISPLAY"] = self.outer
-        self.process.kill()
-        self.process.wait(timeout=10)
+        stop_x_server(self.process)
 
 
 def case_display_change(args):
@@ -768,6 +840,197 @@ def case_soft_edge_linux(args):
         clock.close()
         backdrop_display.close()
 
+def on_clock(clock, dx=40, dy=40):
+    """Opens the menu with the right button on the clock, `dx`, `dy` from its top-left corner."""
+    def open_menu():
+        x, y, _, _ = clock.geometry()
+        xdotool("mousemove", x + dx, y + dy)
+        xdotool("click", "3")
+    return open_menu
+
+
+def case_menu_on_clock_linux(args):
+    """With no notification area, the clock says once where its menu is, and its right button
+    opens the tray's menu at the pointer: the same entries, in the same order, to the same
+    effect. The Escape that closes the menu leaves the clock running."""
+    clock = Clock(args.exe, None)
+    try:
+        corner = expect_first_good_skin_centred(clock)
+        check(clock.said().count(NO_TRAY_LINE) == 1,
+              "did not say once where the menu is: %r" % clock.said())
+        open_menu = on_clock(clock)
+        open_menu()
+        menu = wait_for("the menu", clock.menus, 10)[0]
+        at = clock.geometry(menu)[:2]
+        check(at == (corner[0] + 40, corner[1] + 40), "the menu opened at %r, not at the pointer"
+              % (at,))
+        xdotool("key", "Escape")
+        wait_for("the menu to close on Escape", lambda: not clock.menus(), 5)
+        time.sleep(0.5)
+        check(clock.process.poll() is None, "the Escape that closed the menu ended the clock")
+        switch_and_check(clock, lambda: menu_choose(open_menu, 3), "C Large", corner)
+        refused_changes_nothing(clock, lambda: menu_choose(open_menu, 1), "C Large")
+        switch_and_check(clock, lambda: menu_choose(open_menu, 4), "D Rock & Roll", corner)
+        switch_and_check(clock, lambda: menu_choose(open_menu, 2), "B Small", corner)
+        menu_choose(open_menu, SKIN_COUNT + 1)  # Exit, after the separator
+        check(clock.wait_exit() == 0, "Exit did not end with 0")
+    finally:
+        clock.close()
+
+
+class SessionBus:
+    """A D-Bus session bus of the test's own, ended by its process id."""
+
+    def __init__(self):
+        said = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                               "--print-pid=1"], check=True, capture_output=True, text=True,
+                              timeout=20).stdout.split()
+        self.address = next(w for w in said if ":" in w)
+        self.pid = int(next(w for w in said if w.isdigit()))
+
+    def close(self):
+        try:
+            os.kill(self.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+
+def case_status_notifier_linux(args):
+    """A StatusNotifier tray, as most panels are now: the clock's menu is exported over D-Bus,
+    with the same entries as the menu on the clock; entries clicked there switch skins and Exit
+    ends with 0; the item's activation (a left click on the icon) opens the menu at the pointer."""
+    import dbus  # python3-dbus, for this case only
+
+    bus = SessionBus()
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address)
+    watcher = subprocess.Popen([sys.executable, str(HERE / "sniwatcher.py")], env=env,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    clock = None
+    try:
+        check(watcher.stdout.readline().strip() == "READY", "the watcher did not start")
+        clock = Clock(args.exe, None, env=env)
+        corner = expect_first_good_skin_centred(clock)
+        ready, _, _ = select.select([watcher.stdout], [], [], 15)
+        check(ready, "no item registered with the watcher")
+        line = watcher.stdout.readline().split()
+        check(line[:1] == ["ITEM"], "the watcher said %r" % line)
+        check(NO_TRAY_LINE not in clock.said(), "said there was no tray beside a StatusNotifier one")
+        connection = dbus.bus.BusConnection(bus.address)
+        item = connection.get_object(line[1], line[2])
+        path = item.Get("org.kde.StatusNotifierItem", "Menu",
+                        dbus_interface="org.freedesktop.DBus.Properties")
+        check(path != "/NO_DBUSMENU", "the menu is not exported")
+        menu = dbus.Interface(connection.get_object(line[1], path), "com.canonical.dbusmenu")
+
+        def entries():
+            """(identifier, text) of each entry as a panel reads them: the mnemonic mark is '_'
+            there, and a separator has no text."""
+            menu.AboutToShow(0)
+            _, layout = menu.GetLayout(0, -1, [])
+            return [(int(child[0]), None if child[1].get("type") == "separator"
+                     else str(child[1].get("label", "")))
+                    for child in layout[2]]
+
+        texts = [text for _, text in entries()]
+        check(texts == ["Use Skin [A Broken]", "Use Skin [B Small]", "Use Skin [C Large]",
+                        "Use Skin [D Rock _& Roll]", None, "_Exit"],
+              "the exported menu holds %r" % texts)
+
+        def click(position):
+            identifier = entries()[position][0]
+            menu.Event(identifier, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+
+        switch_and_check(clock, lambda: click(2), "C Large", corner)
+        refused_changes_nothing(clock, lambda: click(0), "C Large")
+        switch_and_check(clock, lambda: click(3), "D Rock & Roll", corner)
+
+        def activate():
+            xdotool("mousemove", 300, 200)
+            item.Activate(300, 200, dbus_interface="org.kde.StatusNotifierItem")
+            menu_at = clock.geometry(wait_for("the menu", clock.menus, 10)[0])[:2]
+            check(menu_at == (300, 200), "the menu opened at %r, not at the pointer" % (menu_at,))
+
+        switch_and_check(clock, lambda: menu_choose(activate, 2), "B Small", corner)
+        click(5)
+        check(clock.wait_exit() == 0, "Exit clicked over D-Bus did not end with 0")
+    finally:
+        if clock:
+            clock.close()
+        watcher.stdin.close()
+        watcher.wait(timeout=10)
+        bus.close()
+
+
+USER_SKINS = {"A Broken": (150, (150, 60, 200)), "E Mine": (170, (220, 200, 40))}
+
+
+def case_user_skins_linux(args):
+    """Skins in the user's own folder ($XDG_DATA_HOME/skinclock/Theme) come after the installed
+    ones; one named as an installed skin takes that skin's place: the installed A Broken does not
+    load, the user's does, so the clock starts with it. Hidden folders and plain files count
+    there no more than in Theme."""
+    data = Path(tempfile.mkdtemp(prefix="skinclock-data-"))
+    own = data / "skinclock" / "Theme"
+    for name, (size, colour) in USER_SKINS.items():
+        make_fixture.write_skin(own / name, size, colour)
+    make_fixture.write_skin(own / ".Hidden", 130, (0, 0, 0))
+    (own / "readme.txt").write_text("not a skin\n")
+    clock = Clock(args.exe, None, env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        clock.wait_window()
+        wait_for("the user's A Broken in use at start",
+                 lambda: dial_shows(clock, "A Broken", USER_SKINS["A Broken"]))
+        corner = clock.geometry()[:2]
+        open_menu = on_clock(clock)
+        switch_and_check(clock, lambda: menu_choose(open_menu, 2), "B Small", corner)
+        # After the installed four: the user's own, then Exit.
+        switch_and_check(clock, lambda: menu_choose(open_menu, SKIN_COUNT + 1), "E Mine", corner,
+                         USER_SKINS["E Mine"])
+        switch_and_check(clock, lambda: menu_choose(open_menu, 1), "A Broken", corner,
+                         USER_SKINS["A Broken"])
+        menu_choose(open_menu, SKIN_COUNT + 2)
+        check(clock.wait_exit() == 0, "the entry after the user's skin is not Exit")
+    finally:
+        clock.close()
+        shutil.rmtree(data, ignore_errors=True)
+
+
+def start_openbox():
+    """openbox on the display, up once it says so on the root window."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    probe = xdisplay.Display()
+    try:
+        root = probe.screen().root
+        supporting = probe.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for("the window manager",
+                 lambda: root.get_full_property(supporting, X.AnyPropertyType))
+    finally:
+        probe.close()
+    return wm
+
+
+def case_focus_linux(args):
+    """Under openbox, which gives a new window of the clock's kind no focus by itself, the clock
+    takes the focus as it first shows, so Escape ends it with no click first."""
+    xdotool("mousemove", 5, 5)  # off the clock: no focus may follow the pointer onto it
+    wm = start_openbox()
+    clock = None
+    try:
+        clock = Clock(args.exe, None)
+        clock.wait_window()
+        wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+        wait_for("the focus on the clock",
+                 lambda: xdotool("getwindowfocus") == str(clock.window), 5)
+        xdotool("key", "Escape")
+        check(clock.wait_exit() == 0, "Escape at once did not end with 0")
+    finally:
+        if clock:
+            clock.close()
+        wm.terminate()
+        wm.wait(timeout=10)
+
+
 
 class OwnWine:
     """A wine prefix and server of the measurement's own, up with its desktop before the clock
@@ -822,8 +1085,12 @@ def case_ticks(args):
             command = ["wine", str(exe)]
             wine = OwnWine(args)
             env = wine.env
+        # The upper half of the run's range: the lower half is for the run's own display and
+        # the nested one, which may start meanwhile.
+        low, high = display_range()
+        base = args.display_base or low + (high - low + 1) // 2
         subprocess.run([clockmeter, "--seconds", "30", "--warmup", "5",
-                        "--display-base", str(args.display_base), "--json", str(report), "--",
+                        "--display-base", str(base), "--json", str(report), "--",
                         *command], check=True, timeout=150, cwd=folder, env=env,
                        stdin=subprocess.DEVNULL)
         figures = json.loads(report.read_text())
@@ -856,6 +1123,10 @@ CASES = {
     "display_change": case_display_change,
     "scaled_linux": case_scaled_linux,
     "soft_edge_linux": case_soft_edge_linux,
+    "menu_on_clock_linux": case_menu_on_clock_linux,
+    "status_notifier_linux": case_status_notifier_linux,
+    "user_skins_linux": case_user_skins_linux,
+    "focus_linux": case_focus_linux,
 }
 
 
@@ -866,7 +1137,8 @@ def main():
     parser.add_argument("--helper")
     parser.add_argument("--clockmeter", type=Path)
     parser.add_argument("--tool", type=Path, help="skinclock-skin, for the faces it renders")
-    parser.add_argument("--display-base", type=int, default=150)
+    parser.add_argument("--display-base", type=int,
+                        help="clockmeter's first display (default: half way up the run's range)")
     parser.add_argument("--wineprefix", help="used when WINEPREFIX is not set")
     args = parser.parse_args()
     if args.wineprefix and not os.environ.get("WINEPREFIX"):
