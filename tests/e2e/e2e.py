@@ -1032,6 +1032,169 @@ def case_focus_linux(args):
 
 
 
+WAYLAND_USER = "skinclock-e2e"
+DESKTOP = (48, 160, 208)  # the Wayland desktop's colour
+
+
+def wayland_user():
+    """The unprivileged user the compositor and the clock run as (sway refuses to run as root):
+    this one when it is not root, else one made for these tests, which stays for the next run."""
+    import pwd
+    if os.geteuid() != 0:
+        entry = pwd.getpwuid(os.geteuid())
+        return entry.pw_uid, entry.pw_gid
+    try:
+        entry = pwd.getpwnam(WAYLAND_USER)
+    except KeyError:
+        made = subprocess.run(["useradd", "--system", "--no-create-home", "--home-dir",
+                               "/nonexistent", "--shell", "/usr/sbin/nologin", WAYLAND_USER],
+                              capture_output=True, text=True, timeout=30)
+        if made.returncode != 0:
+            raise Skipped("no unprivileged user for the compositor: useradd said %r" %
+                          made.stderr.strip())
+        entry = pwd.getpwnam(WAYLAND_USER)
+    return entry.pw_uid, entry.pw_gid
+
+
+class Sway:
+    """A headless sway with Xwayland, run as `user` with a runtime folder of its own (mode 700).
+    Xwayland takes the first free X display from 0, as wlroots chooses: no setting moves it into
+    the run's range, and its lock files keep it off the numbers in use."""
+
+    def __init__(self, user, width, height):
+        self.uid, self.gid = user
+        self.runtime = Path(tempfile.mkdtemp(prefix="skinclock-wayland-"))
+        os.chown(self.runtime, self.uid, self.gid)
+        os.chmod(self.runtime, 0o700)
+        config = self.runtime / "config"
+        config.write_text("xwayland enable\n"
+                          "output HEADLESS-1 resolution %dx%d position 0 0 bg #%02x%02x%02x "
+                          "solid_color\n" % ((width, height) + DESKTOP))
+        os.chown(config, self.uid, self.gid)
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.runtime),
+                    "XDG_RUNTIME_DIR": str(self.runtime), "WLR_BACKENDS": "headless",
+                    "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
+        self.log = open(self.runtime / "sway.log", "wb")
+        self.process = self.start(["sway", "-c", str(config)], stdout=self.log, stderr=self.log)
+        def sockets():
+            wayland = list(self.runtime.glob("wayland-[0-9]"))
+            ipc = list(self.runtime.glob("sway-ipc.*.sock"))
+            return (wayland[0], ipc[0]) if wayland and ipc else None
+
+        wayland, ipc = wait_for("sway's sockets", sockets, 20)
+        self.env["WAYLAND_DISPLAY"] = wayland.name
+        self.env["SWAYSOCK"] = str(ipc)
+        said = self.runtime / "display"
+        self.msg("exec", "printenv DISPLAY > %s" % said)
+        self.env["DISPLAY"] = wait_for("Xwayland's display", lambda: said.exists() and
+                                       said.read_text().strip(), 10)
+
+    def start(self, command, **options):
+        options.setdefault("stdin", subprocess.DEVNULL)
+        options.setdefault("stdout", subprocess.DEVNULL)
+        options.setdefault("stderr", subprocess.DEVNULL)
+        options.setdefault("cwd", self.runtime)
+        return subprocess.Popen(command, env=self.env, user=self.uid, group=self.gid,
+                                extra_groups=[], **options)
+
+    def msg(self, *args):
+        """swaymsg's answer, as JSON."""
+        out = subprocess.run(["swaymsg", "--raw", *args], env=self.env, user=self.uid,
+                             group=self.gid, extra_groups=[], capture_output=True, text=True,
+                             timeout=20).stdout
+        return json.loads(out) if out.strip() else None
+
+    def windows(self, node=None, floating=False):
+        """(node, floating) for each window in the tree."""
+        node = node or self.msg("-t", "get_tree")
+        found = []
+        if node.get("pid") and node.get("type") in ("con", "floating_con"):
+            found.append((node, floating))
+        for child in node.get("nodes", []):
+            found += self.windows(child, floating)
+        for child in node.get("floating_nodes", []):
+            found += self.windows(child, True)
+        return found
+
+    def screenshot(self):
+        """The output as rows of (r, g, b)."""
+        shot = self.runtime / "shot.png"
+        subprocess.run(["grim", str(shot)], env=self.env, user=self.uid, group=self.gid,
+                       extra_groups=[], check=True, timeout=30, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        size = subprocess.run(["/usr/bin/convert", str(shot), "-format", "%w %h", "info:"],
+                              check=True, capture_output=True, text=True).stdout.split()
+        w, h = int(size[0]), int(size[1])
+        data = subprocess.run(["/usr/bin/convert", str(shot), "-depth", "8", "rgb:-"],
+                              check=True, capture_output=True).stdout
+        kept = os.environ.get("SKINCLOCK_E2E_SHOTS")
+        if kept:
+            shutil.copy(shot, Path(kept) / "wayland.png")
+        return [[tuple(data[(row * w + col) * 3:(row * w + col) * 3 + 3]) for col in range(w)]
+                for row in range(h)]
+
+    def close(self):
+        stop_x_server(self.process)  # terminate and wait, as for a server of ours
+        self.log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def case_wayland_linux(args):
+    """Under a Wayland compositor (sway, headless) the clock keeps to XWayland: its window
+    floats rather than being tiled, sits centred on the output at the dial's size, and a
+    screenshot shows its face with the desktop through its transparent corners. A close by the
+    compositor ends it with 0."""
+    user = wayland_user()
+    width, height = 1024, 768
+    sway = Sway(user, width, height)
+    folder = Path(tempfile.mkdtemp(prefix="skinclock-e2e-"))
+    clock = None
+    try:
+        exe = folder / args.exe.name
+        shutil.copy2(args.exe, exe)
+        make_fixture.write(folder / "Theme")
+        for path in [folder, *folder.rglob("*")]:
+            os.chown(path, *user)
+        clock = sway.start([str(exe)], cwd=folder)
+        window, floating = wait_for("the clock in the compositor's tree", lambda: next(
+            (w for w in sway.windows() if w[0].get("pid") == clock.pid), None), 30)
+        check(window.get("shell") == "xwayland", "not through XWayland: %r" % window.get("shell"))
+        check(floating, "the clock is tiled, not floating")
+        size = SKIN_SIZES["B Small"]
+        rect = window["rect"]
+        want = {"x": (width - size) // 2, "y": (height - size) // 2, "width": size, "height": size}
+        check({k: rect[k] for k in want} == want, "placed at %r, not %r" % (rect, want))
+        time.sleep(1.5)
+        shot = sway.screenshot()
+        x, y = rect["x"], rect["y"]
+        r = int(size * 0.46)
+        ring = [shot[y + size // 2 + dy][x + size // 2 + dx]
+                for dx, dy in ((r, 0), (-r, 0), (0, r), (0, -r))]
+        face = SKIN_COLOURS["B Small"]
+        check(all(max(abs(a - b) for a, b in zip(pixel, face)) <= 8 for pixel in ring),
+              "the face is not shown: %r" % ring)
+        corners = [shot[y + dy][x + dx] for dx, dy in ((1, 1), (size - 2, 1), (1, size - 2),
+                                                       (size - 2, size - 2))]
+        check(all(pixel == DESKTOP for pixel in corners),
+              "the desktop does not show through the corners: %r" % corners)
+        sway.msg("[pid=%d] kill" % clock.pid)
+        try:
+            code = clock.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("a close by the compositor did not end the clock")
+        check(code == 0, "a close by the compositor ended with %d" % code)
+    finally:
+        if clock and clock.poll() is None:
+            clock.kill()
+            clock.wait(timeout=10)
+        sway.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+
 class OwnWine:
     """A wine prefix and server of the measurement's own, up with its desktop before the clock
     starts. clockmeter ends every process that its run starts: a desktop process started there
@@ -1127,6 +1290,7 @@ CASES = {
     "status_notifier_linux": case_status_notifier_linux,
     "user_skins_linux": case_user_skins_linux,
     "focus_linux": case_focus_linux,
+    "wayland_linux": case_wayland_linux,
 }
 
 
