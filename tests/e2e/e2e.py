@@ -10,6 +10,7 @@ kills whatever it started. Every X display a case starts takes its number from t
 SKINCLOCK_DISPLAYS (FIRST-LAST, as ./dev exports it), else from 150-199."""
 
 import argparse
+import contextlib
 import json
 import math
 import os
@@ -130,18 +131,26 @@ def xdotool(*args):
                           timeout=20).stdout.strip()
 
 
+def program_folder(exe, prefix, theme=True):
+    """A new folder holding a copy of the program and, unless `theme` is false, a Theme beside
+    it: the fixture one, or what `theme` (a callable) writes there. Returns the folder and the
+    copy's path."""
+    folder = Path(tempfile.mkdtemp(prefix=prefix))
+    copy = folder / exe.name
+    shutil.copy2(exe, copy)
+    if callable(theme):
+        theme(folder / "Theme")
+    elif theme:
+        make_fixture.write(folder / "Theme")
+    return folder, copy
+
+
 class Clock:
     """One run of the program in a folder of its own."""
 
     def __init__(self, exe, helper, theme=True, env=None):
         self.windows = exe.suffix == ".exe"
-        self.folder = Path(tempfile.mkdtemp(prefix="skinclock-e2e-"))
-        self.exe = self.folder / exe.name
-        shutil.copy2(exe, self.exe)
-        if callable(theme):
-            theme(self.folder / "Theme")
-        elif theme:
-            make_fixture.write(self.folder / "Theme")
+        self.folder, self.exe = program_folder(exe, "skinclock-e2e-", theme)
         self.helper = None
         if helper:
             self.helper = self.folder / Path(helper).name
@@ -236,6 +245,8 @@ class Clock:
             code = self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end")
+        if code != 0:  # what it said may tell why (a sanitizer's report, say)
+            print("\n".join(["the program ended with %d, saying:" % code] + self.said()[-40:]))
         return code & 0xFF
 
     def post(self, message, wparam=0, lparam=0):
@@ -527,12 +538,7 @@ def drag_by(clock, dx, dy):
 
 def case_window_manager_linux(args):
     """Under a window manager: the drag is the manager's own move, and its close ends with 0."""
-    wm = start_openbox()
-    clock = None
-    try:
-        clock = Clock(args.exe, None)
-        clock.wait_window()
-        wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+    with clock_under_openbox(args) as clock:
         moved = drag_by(clock, -80, -50)
         wait_for("the window to follow the drag", lambda: clock.geometry()[:2] == moved, 5)
         time.sleep(1.5)
@@ -545,11 +551,6 @@ def case_window_manager_linux(args):
                                    X.SubstructureNotifyMask)
         d.flush()
         check(clock.wait_exit() == 0, "a close by the window manager did not end with 0")
-    finally:
-        if clock:
-            clock.close()
-        wm.kill()
-        wm.wait(timeout=10)
 
 
 def case_interrupt_linux(args):
@@ -728,6 +729,17 @@ def case_display_change(args):
         if nested:
             nested.close()
 
+def read_png(path, mode="rgba"):
+    """The picture's rows of pixels, each a tuple of the channels `mode` names."""
+    size = subprocess.run(["/usr/bin/convert", str(path), "-format", "%w %h", "info:"],
+                          check=True, capture_output=True, text=True).stdout.split()
+    w, h, n = int(size[0]), int(size[1]), len(mode)
+    data = subprocess.run(["/usr/bin/convert", str(path), "-depth", "8", mode + ":-"],
+                          check=True, capture_output=True).stdout
+    return [[tuple(data[(row * w + col) * n:(row * w + col + 1) * n]) for col in range(w)]
+            for row in range(h)]
+
+
 def rendered_face(tool, skin_folder, second_of_day):
     """The face `skinclock-skin render` composes for the local time, as rows of (r, g, b, a),
     straight alpha."""
@@ -737,13 +749,7 @@ def rendered_face(tool, skin_folder, second_of_day):
         subprocess.run([str(tool), "render", str(skin_folder), "--time", stamp, "-o",
                         str(out / "face.png")], check=True, timeout=30,
                        stdout=subprocess.DEVNULL, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-        size = subprocess.run(["/usr/bin/convert", str(out / "face.png"), "-format", "%w %h",
-                               "info:"], check=True, capture_output=True, text=True).stdout.split()
-        w, h = int(size[0]), int(size[1])
-        data = subprocess.run(["/usr/bin/convert", str(out / "face.png"), "-depth", "8", "rgba:-"],
-                              check=True, capture_output=True).stdout
-        return [[tuple(data[(row * w + col) * 4:(row * w + col) * 4 + 4]) for col in range(w)]
-                for row in range(h)]
+        return read_png(out / "face.png")
     finally:
         shutil.rmtree(out, ignore_errors=True)
 
@@ -995,41 +1001,39 @@ def case_user_skins_linux(args):
         shutil.rmtree(data, ignore_errors=True)
 
 
-def start_openbox():
-    """openbox on the display, up once it says so on the root window."""
+@contextlib.contextmanager
+def clock_under_openbox(args):
+    """The clock under openbox, its first skin shown; both ended afterwards."""
     wm = subprocess.Popen(["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    probe = xdisplay.Display()
+    clock = None
     try:
+        probe = xdisplay.Display()
         root = probe.screen().root
         supporting = probe.intern_atom("_NET_SUPPORTING_WM_CHECK")
         wait_for("the window manager",
                  lambda: root.get_full_property(supporting, X.AnyPropertyType))
-    finally:
         probe.close()
-    return wm
-
-
-def case_focus_linux(args):
-    """Under openbox, which gives a new window of the clock's kind no focus by itself, the clock
-    takes the focus as it first shows, so Escape ends it with no click first."""
-    xdotool("mousemove", 5, 5)  # off the clock: no focus may follow the pointer onto it
-    wm = start_openbox()
-    clock = None
-    try:
         clock = Clock(args.exe, None)
         clock.wait_window()
         wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
-        wait_for("the focus on the clock",
-                 lambda: xdotool("getwindowfocus") == str(clock.window), 5)
-        xdotool("key", "Escape")
-        check(clock.wait_exit() == 0, "Escape at once did not end with 0")
+        yield clock
     finally:
         if clock:
             clock.close()
         wm.terminate()
         wm.wait(timeout=10)
 
+
+def case_focus_linux(args):
+    """Under openbox, which gives a new window of the clock's kind no focus by itself, the clock
+    takes the focus as it first shows, so Escape ends it with no click first."""
+    xdotool("mousemove", 5, 5)  # off the clock: no focus may follow the pointer onto it
+    with clock_under_openbox(args) as clock:
+        wait_for("the focus on the clock",
+                 lambda: xdotool("getwindowfocus") == str(clock.window), 5)
+        xdotool("key", "Escape")
+        check(clock.wait_exit() == 0, "Escape at once did not end with 0")
 
 
 WAYLAND_USER = "skinclock-e2e"
@@ -1125,16 +1129,10 @@ class Sway:
         subprocess.run(["grim", str(shot)], env=self.env, user=self.uid, group=self.gid,
                        extra_groups=[], check=True, timeout=30, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
-        size = subprocess.run(["/usr/bin/convert", str(shot), "-format", "%w %h", "info:"],
-                              check=True, capture_output=True, text=True).stdout.split()
-        w, h = int(size[0]), int(size[1])
-        data = subprocess.run(["/usr/bin/convert", str(shot), "-depth", "8", "rgb:-"],
-                              check=True, capture_output=True).stdout
         kept = os.environ.get("SKINCLOCK_E2E_SHOTS")
         if kept:
             shutil.copy(shot, Path(kept) / "wayland.png")
-        return [[tuple(data[(row * w + col) * 3:(row * w + col) * 3 + 3]) for col in range(w)]
-                for row in range(h)]
+        return read_png(shot, "rgb")
 
     def close(self):
         stop_x_server(self.process)  # terminate and wait, as for a server of ours
@@ -1150,12 +1148,9 @@ def case_wayland_linux(args):
     user = wayland_user()
     width, height = 1024, 768
     sway = Sway(user, width, height)
-    folder = Path(tempfile.mkdtemp(prefix="skinclock-e2e-"))
+    folder, exe = program_folder(args.exe, "skinclock-e2e-")
     clock = None
     try:
-        exe = folder / args.exe.name
-        shutil.copy2(args.exe, exe)
-        make_fixture.write(folder / "Theme")
         for path in [folder, *folder.rglob("*")]:
             os.chown(path, *user)
         clock = sway.start([str(exe)], cwd=folder)
@@ -1235,12 +1230,9 @@ def find_clockmeter(args):
 def case_ticks(args):
     """Over 30 s the face redraws once a second, none skipped, measured from outside."""
     clockmeter = find_clockmeter(args)
-    folder = Path(tempfile.mkdtemp(prefix="skinclock-ticks-"))
+    folder, exe = program_folder(args.exe, "skinclock-ticks-")
     wine = None
     try:
-        exe = folder / args.exe.name
-        shutil.copy2(args.exe, exe)
-        make_fixture.write(folder / "Theme")
         report = folder / "ticks.json"
         command = [str(exe)]
         env = dict(os.environ)
