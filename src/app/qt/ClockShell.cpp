@@ -63,8 +63,7 @@ bool ClockShell::Start() {
   const std::vector<SkinPlace> places =
       ListSkinPlaces({SkinsFolder(), platform::UserSkinsFolder()});
   for (const SkinPlace& place : places) skinFolders_[place.name] = place.folderPath;
-  const SkinCatalogue catalogue =
-      BuildCatalogue(places, [this](const std::wstring& name) { return LoadListedSkin(name); });
+  const SkinCatalogue catalogue = BuildCatalogue(places, load_);
   BuildMenu(catalogue);
   commands_ = catalogue.commands;
   if (!catalogue.loaded) {
@@ -162,8 +161,7 @@ void ClockShell::KeepOnSomeScreen() {
 void ClockShell::HandleCommand(std::int32_t identifier) {
   // Identifiers travel in 16 bits on Windows; the same cut keeps both platforms alike.
   const auto command = static_cast<std::uint16_t>(identifier);
-  const SkinLoader load = [this](const std::wstring& name) { return LoadListedSkin(name); };
-  if (DispatchCommand(commands_, command, load) == CommandOutcome::EXIT) RunExitSequence();
+  if (DispatchCommand(commands_, command, load_) == CommandOutcome::EXIT) RunExitSequence();
 }
 
 bool ClockShell::LoadListedSkin(const std::wstring& name) {

@@ -44,4 +44,5 @@ class ClockShell {
   SkinCommandMap commands_;
   // Each listed skin's folder: its name alone does not say which skins folder it came from.
   std::map<std::wstring, std::wstring> skinFolders_;
+  const SkinLoader load_ = [this](const std::wstring& name) { return LoadListedSkin(name); };
 };
