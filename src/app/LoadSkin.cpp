@@ -6,8 +6,10 @@
 #include "skin/ReadSkin.h"
 #include "skin/SkinFolder.h"
 
-bool LoadSkin(const std::wstring& name) {
-  SkinReading reading = ReadSkin(SkinFolderPath(name));
+bool LoadSkin(const std::wstring& name) { return LoadSkinFolder(SkinFolderPath(name)); }
+
+bool LoadSkinFolder(const std::wstring& folderPath) {
+  SkinReading reading = ReadSkin(folderPath);
   if (!reading.check.Passed()) return false;
   // Field by field, dial first: each old image is released as the new one takes its place.
   CurrentSkin = std::move(reading.skin);

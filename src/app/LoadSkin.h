@@ -9,3 +9,6 @@
 // or could not be read. Reading never throws; only exhausted memory, while the folder's path is
 // made or the face drawn, can.
 bool LoadSkin(const std::wstring& name);
+
+// The same for a skin folder given by its path (ending in a separator), wherever it lies.
+bool LoadSkinFolder(const std::wstring& folderPath);

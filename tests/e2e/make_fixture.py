@@ -51,21 +51,28 @@ def needle(width, length):
     return png(width, length, lambda x, y: (250, 250, 250, 255))
 
 
+def write_skin(folder, size, colour):
+    """One working skin: a round dial of the size and colour, white needles."""
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    # Needles stay inside 0.4 of the dial, so the outer ring always shows the dial's colour.
+    h, m, s = int(size * 0.25), int(size * 0.35), int(size * 0.4)
+    (folder / "dial.png").write_bytes(dial(size, colour))
+    (folder / "hour.png").write_bytes(needle(6, h))
+    (folder / "minute.png").write_bytes(needle(4, m))
+    (folder / "second.png").write_bytes(needle(2, s))
+    (folder / "setting.xml").write_text(SETTING.format(c=size // 2, h=h - 4, m=m - 4, s=s - 4))
+
+
 def write(theme):
     theme = Path(theme)
     for name, size, colour in SKINS:
         folder = theme / name
-        folder.mkdir(parents=True, exist_ok=True)
         if size == 0:  # names a dial that is not there
+            folder.mkdir(parents=True, exist_ok=True)
             (folder / "setting.xml").write_text(SETTING.format(c=50, h=20, m=30, s=35))
             continue
-        # Needles stay inside 0.4 of the dial, so the outer ring always shows the dial's colour.
-        h, m, s = int(size * 0.25), int(size * 0.35), int(size * 0.4)
-        (folder / "dial.png").write_bytes(dial(size, colour))
-        (folder / "hour.png").write_bytes(needle(6, h))
-        (folder / "minute.png").write_bytes(needle(4, m))
-        (folder / "second.png").write_bytes(needle(2, s))
-        (folder / "setting.xml").write_text(SETTING.format(c=size // 2, h=h - 4, m=m - 4, s=s - 4))
+        write_skin(folder, size, colour)
     (theme / ".hidden").mkdir(exist_ok=True)
     (theme / "notes.txt").write_text("not a skin\n")
 
