@@ -5,7 +5,9 @@
 #include "skin/CurrentSkin.h"
 #include "skin/SkinFolder.h"
 
-bool LoadSkin(const std::wstring& name) { return UseSkin(ReadSkin(SkinFolderPath(name))); }
+bool LoadSkin(const std::wstring& name) { return LoadSkinFolder(SkinFolderPath(name)); }
+
+bool LoadSkinFolder(const std::wstring& folderPath) { return UseSkin(ReadSkin(folderPath)); }
 
 bool UseSkin(SkinReading reading) {
   if (!reading.check.Passed()) return false;

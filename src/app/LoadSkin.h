@@ -12,6 +12,9 @@
 // made or the face drawn, can.
 bool LoadSkin(const std::wstring& name);
 
+// The same for a skin folder given by its path (ending in a separator), wherever it lies.
+bool LoadSkinFolder(const std::wstring& folderPath);
+
 // The commit step of LoadSkin, for a skin already read (from any folder): when its check passed,
 // it becomes CurrentSkin, the window takes its dial's size and the face is drawn; otherwise nothing
 // changes and the result is false.

@@ -11,20 +11,37 @@ std::wstring SkinEntryText(const std::wstring& name) {
   return text + L"]";
 }
 
-SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
-                             const SkinLoader& load) {
+namespace {
+
+SkinCatalogue CatalogueOf(const std::vector<std::wstring>& names, const SkinLoader& load) {
   SkinCatalogue catalogue;
   std::int32_t identifier = SKIN_COMMAND_BASE;
-  for (const platform::FolderEntry& entry : listing) {
-    if (!IsSkinFolder(entry)) continue;
+  for (const std::wstring& name : names) {
     ++identifier;
-    catalogue.entries.push_back({MenuEntryKind::SKIN, identifier, SkinEntryText(entry.name)});
-    catalogue.commands.emplace(identifier, entry.name);
-    if (!catalogue.loaded) catalogue.loaded = load(entry.name);
+    catalogue.entries.push_back({MenuEntryKind::SKIN, identifier, SkinEntryText(name)});
+    catalogue.commands.emplace(identifier, name);
+    if (!catalogue.loaded) catalogue.loaded = load(name);
   }
   catalogue.entries.push_back({MenuEntryKind::BREAK, identifier + 1, L""});
   catalogue.entries.push_back({MenuEntryKind::EXIT, identifier + 2, L"&Exit"});
   return catalogue;
+}
+
+}  // namespace
+
+SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
+                             const SkinLoader& load) {
+  std::vector<std::wstring> names;
+  for (const platform::FolderEntry& entry : listing) {
+    if (IsSkinFolder(entry)) names.push_back(entry.name);
+  }
+  return CatalogueOf(names, load);
+}
+
+SkinCatalogue BuildCatalogue(const std::vector<SkinPlace>& places, const SkinLoader& load) {
+  std::vector<std::wstring> names;
+  for (const SkinPlace& place : places) names.push_back(place.name);
+  return CatalogueOf(names, load);
 }
 
 CommandOutcome DispatchCommand(const SkinCommandMap& commands, std::uint16_t identifier,

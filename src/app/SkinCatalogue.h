@@ -4,6 +4,7 @@
 // their command table from this.
 
 #include "platform/Files.h"
+#include "skin/SkinFolder.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,10 @@ std::wstring SkinEntryText(const std::wstring& name);
 // are listed, and load is called for each in turn until one succeeds. Later ones are only listed.
 SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
                              const SkinLoader& load);
+
+// The same for skins gathered from several folders (MergeSkinListings): every place is listed, in
+// its order, and load is called with each one's name until one succeeds.
+SkinCatalogue BuildCatalogue(const std::vector<SkinPlace>& places, const SkinLoader& load);
 
 enum class CommandOutcome { SKIN_CHOSEN, EXIT };
 

@@ -1,5 +1,7 @@
 #include "skin/SkinFolder.h"
 
+#include <algorithm>
+
 std::wstring ProgramFolder() {
   const std::wstring module = platform::ModulePath();
   const std::size_t last = module.rfind(platform::PATH_SEPARATOR);
@@ -21,4 +23,30 @@ std::wstring SettingsPath(const std::wstring& folderPath) { return folderPath + 
 
 std::wstring ImagePath(const std::wstring& folderPath, const std::wstring& fileName) {
   return folderPath + fileName;
+}
+
+std::vector<SkinPlace> MergeSkinListings(const std::vector<SkinsFolderListing>& listings) {
+  std::vector<SkinPlace> places;
+  for (const SkinsFolderListing& listing : listings) {
+    for (const platform::FolderEntry& entry : listing.entries) {
+      if (!IsSkinFolder(entry)) continue;
+      SkinPlace place{entry.name, listing.folder + entry.name + platform::PATH_SEPARATOR};
+      const auto same = std::find_if(places.begin(), places.end(),
+                                     [&](const SkinPlace& p) { return p.name == entry.name; });
+      if (same != places.end()) {
+        *same = std::move(place);
+      } else {
+        places.push_back(std::move(place));
+      }
+    }
+  }
+  return places;
+}
+
+std::vector<SkinPlace> ListSkinPlaces(const std::vector<std::wstring>& skinsFolders) {
+  std::vector<SkinsFolderListing> listings;
+  for (const std::wstring& folder : skinsFolders) {
+    listings.push_back({folder, platform::ListFolder(folder)});
+  }
+  return MergeSkinListings(listings);
 }

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 
 #include <string>
+#include <vector>
 
 // The executable's folder up to and including its last separator; empty when the path has none.
 std::wstring ProgramFolder();
@@ -25,3 +26,27 @@ std::wstring SettingsPath(const std::wstring& folderPath);
 // The skin folder path followed by the file name exactly as written in the settings: nothing is
 // added, removed or resolved.
 std::wstring ImagePath(const std::wstring& folderPath, const std::wstring& fileName);
+
+// A skin offered from one of several skins folders: its name and its skin folder path (ending in
+// a separator).
+struct SkinPlace {
+  std::wstring name;
+  std::wstring folderPath;
+  bool operator==(const SkinPlace& other) const {
+    return name == other.name && folderPath == other.folderPath;
+  }
+};
+
+// One skins folder (ending in a separator) and its entries as ListFolder gives them.
+struct SkinsFolderListing {
+  std::wstring folder;
+  std::vector<platform::FolderEntry> entries;
+};
+
+// The skins of several skins folders as one list: the skin folders of each (IsSkinFolder) in the
+// order of its listing, folder after folder. A name that an earlier folder already offers stays
+// in its place and is listed once, with the later folder's path: the later folder's skin wins.
+std::vector<SkinPlace> MergeSkinListings(const std::vector<SkinsFolderListing>& listings);
+
+// MergeSkinListings over each folder's ListFolder.
+std::vector<SkinPlace> ListSkinPlaces(const std::vector<std::wstring>& skinsFolders);

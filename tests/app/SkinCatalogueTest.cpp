@@ -110,6 +110,52 @@ TEST(SkinCatalogue, EntryTextDoublesAmpersandsButTheTableKeepsTheName) {
   }
 }
 
+TEST(SkinsOfSeveralFolders, LaterFolderAddsAfterAndWinsOnTheSameName) {
+  const std::wstring sep(1, platform::PATH_SEPARATOR);
+  const std::wstring installed = L"lib" + sep + L"Theme" + sep;
+  const std::wstring own = L"home" + sep + L"Theme" + sep;
+  const auto at = [&](const std::wstring& folder, const wchar_t* name) {
+    return SkinPlace{name, folder + name + sep};
+  };
+  const struct {
+    const char* what;
+    std::vector<FolderEntry> installed, own;
+    std::vector<SkinPlace> places;
+  } cases[] = {
+      {"each folder's skins in its listing order, the user's after; the same name listed once, "
+       "in its first place, from the user's folder",
+       {{L"Beta", true}, {L"Alpha", true}, {L".hidden", true}, {L"notes.txt", false}},
+       {{L"Gamma", true}, {L"Alpha", true}, {L".x", true}, {L"..", true}},
+       {at(installed, L"Beta"), at(own, L"Alpha"), at(own, L"Gamma")}},
+      {"no folder of the user's", {{L"Beta", true}}, {}, {at(installed, L"Beta")}},
+      {"only the user's", {}, {{L"Mine", true}}, {at(own, L"Mine")}},
+      {"a plain file of the same name hides nothing",
+       {{L"Beta", true}},
+       {{L"Beta", false}},
+       {at(installed, L"Beta")}},
+      {"names that differ in case are two skins",
+       {{L"Classic", true}},
+       {{L"classic", true}},
+       {at(installed, L"Classic"), at(own, L"classic")}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MergeSkinListings({{installed, c.installed}, {own, c.own}}), c.places) << c.what;
+  }
+}
+
+TEST(SkinsOfSeveralFolders, CatalogueListsEveryPlaceAndLoadsUntilOneLoads) {
+  const std::vector<SkinPlace> places = {
+      {L"Broken", L"a/Broken/"}, {L"Mine", L"b/Mine/"}, {L"Later", L"a/Later/"}};
+  FakeLoader loader{{L"Mine", L"Later"}, {}};
+  const SkinCatalogue catalogue = BuildCatalogue(places, loader.Bind());
+  EXPECT_EQ(Identifiers(catalogue), (std::vector<std::int32_t>{5121, 5122, 5123, 5124, 5125}));
+  EXPECT_EQ(catalogue.entries[1].text, L"Use Skin [Mine]");
+  EXPECT_EQ(catalogue.commands,
+            (SkinCommandMap{{5121, L"Broken"}, {5122, L"Mine"}, {5123, L"Later"}}));
+  EXPECT_EQ(loader.calls, (std::vector<std::wstring>{L"Broken", L"Mine"}));
+  EXPECT_TRUE(catalogue.loaded);
+}
+
 TEST(CommandDispatch, FoundKeyLoadsItsSkinAnyOtherIdentifierEnds) {
   const SkinCommandMap commands = {{5121, L"A"}, {5122, L"B"}};
   const struct {

@@ -6,9 +6,11 @@
 PROGRAM is the built skinclock (a .exe runs under wine). Each case copies it into a temporary
 folder with a fixture Theme beside it, drives it from outside with xdotool (and, for the Windows
 build, a helper that posts window messages), checks what a user would see and the exit code, and
-kills whatever it started."""
+kills whatever it started. Every X display a case starts takes its number from the run's range,
+SKINCLOCK_DISPLAYS (FIRST-LAST, as ./dev exports it), else from 150-199."""
 
 import argparse
+import contextlib
 import json
 import math
 import os
@@ -37,6 +39,9 @@ SKIN_COLOURS = {name: colour for name, _, colour in make_fixture.SKINS}
 FIRST_ID = 5121
 SKIN_COUNT = len(make_fixture.SKINS)
 EXIT_ID = FIRST_ID + SKIN_COUNT + 1
+# What the Linux clock says at start where no notification area is there to show its icon.
+NO_TRAY_LINE = ("skinclock: no system tray here; the skin menu is on the clock's right mouse "
+                "button")
 
 
 class Failure(Exception):
@@ -58,9 +63,88 @@ def wait_for(what, probe, timeout=15.0, step=0.1):
     raise Failure("timed out waiting for " + what)
 
 
+def display_range():
+    """The X display numbers this run may take."""
+    try:
+        first, last = (int(n) for n in os.environ.get("SKINCLOCK_DISPLAYS", "").split("-"))
+        if 0 <= first <= last:
+            return first, last
+    except ValueError:
+        pass
+    return 150, 199
+
+
+def display_in_use(number):
+    """True while a running X server holds the number: its lock file names a live process. A
+    lock or socket that a server left behind does not count; the next server replaces both."""
+    try:
+        pid = int(Path("/tmp/.X%d-lock" % number).read_text().strip())
+    except FileNotFoundError:
+        return False
+    except (OSError, ValueError):
+        return True  # not ours to judge
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        pass
+    return True
+
+
+def start_x_server(command, first=None):
+    """Starts the X server `command` (display number appended) on the first number of the run's
+    range, from `first` on, that no live server holds and that it could take: two servers
+    starting at once may pick the same one, and then one of them ends at once. Returns the
+    process and the display's name."""
+    low, high = display_range()
+    for number in range(max(low, first or low), high + 1):
+        if display_in_use(number):
+            continue
+        process = subprocess.Popen(command + [":%d" % number], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = Path("/tmp/.X11-unix/X%d" % number)
+        lock = Path("/tmp/.X%d-lock" % number)
+        end = time.time() + 15
+        while process.poll() is None and time.time() < end:
+            try:
+                if socket.exists() and int(lock.read_text().strip()) == process.pid:
+                    return process, ":%d" % number
+            except (OSError, ValueError):
+                pass
+            time.sleep(0.05)
+        stop_x_server(process)
+    raise Failure("no free X display in %d-%d" % (low, high))
+
+
+def stop_x_server(process):
+    """Ends the server so that it removes its own socket and lock file."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=10)
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True,
                           timeout=20).stdout.strip()
+
+
+def program_folder(exe, prefix, theme=True):
+    """A new folder holding a copy of the program and, unless `theme` is false, a Theme beside
+    it: the fixture one, or what `theme` (a callable) writes there. Returns the folder and the
+    copy's path."""
+    folder = Path(tempfile.mkdtemp(prefix=prefix))
+    copy = folder / exe.name
+    shutil.copy2(exe, copy)
+    if callable(theme):
+        theme(folder / "Theme")
+    elif theme:
+        make_fixture.write(folder / "Theme")
+    return folder, copy
 
 
 class Clock:
@@ -68,22 +152,17 @@ class Clock:
 
     def __init__(self, exe, helper, theme=True, env=None):
         self.windows = exe.suffix == ".exe"
-        self.folder = Path(tempfile.mkdtemp(prefix="skinclock-e2e-"))
-        self.exe = self.folder / exe.name
-        shutil.copy2(exe, self.exe)
-        if callable(theme):
-            theme(self.folder / "Theme")
-        elif theme:
-            make_fixture.write(self.folder / "Theme")
+        self.folder, self.exe = program_folder(exe, "skinclock-e2e-", theme)
         self.helper = None
         if helper:
             self.helper = self.folder / Path(helper).name
             shutil.copy2(helper, self.helper)
         command = ["wine", str(self.exe)] if self.windows else [str(self.exe)]
-        self.process = subprocess.Popen(command, cwd=self.folder,
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL, start_new_session=True,
-                                        env=env)
+        self.errors = self.folder / "stderr.txt"
+        with open(self.errors, "wb") as errors:
+            self.process = subprocess.Popen(command, cwd=self.folder,
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=errors, start_new_session=True, env=env)
         self.display = xdisplay.Display()
         self.window = None
 
@@ -96,6 +175,24 @@ class Clock:
             self.process.wait(timeout=10)
         self.display.close()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+    def said(self):
+        """The lines the program wrote to its standard error so far."""
+        return self.errors.read_text(errors="replace").splitlines()
+
+    def menus(self):
+        """The program's open menus: its shown windows that no window manager may handle."""
+        found = xdotool("search", "--onlyvisible", "--class", "^skinclock(\\.exe)?$").split()
+        menus = []
+        for w in found:
+            try:
+                window = self.display.create_resource_object("window", int(w))
+                popup = window.get_attributes().override_redirect
+            except Exception:  # gone meanwhile
+                continue
+            if popup and int(w) != self.window:
+                menus.append(int(w))
+        return menus
 
     def find(self, name=None):
         """A mapped top-level window of the program: the clock window, or the one named."""
@@ -150,6 +247,8 @@ class Clock:
             code = self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end")
+        if code != 0:  # what it said may tell why (a sanitizer's report, say)
+            print("\n".join(["the program ended with %d, saying:" % code] + self.said()[-40:]))
         return code & 0xFF
 
     def post(self, message, wparam=0, lparam=0):
@@ -246,9 +345,9 @@ def expect_first_good_skin_centred(clock):
     return x, y
 
 
-def switch_and_check(clock, choose, skin, corner):
+def switch_and_check(clock, choose, skin, corner, looks=None):
     choose()
-    wait_for(skin + " in use", lambda: dial_shows(clock, skin))
+    wait_for(skin + " in use", lambda: dial_shows(clock, skin, looks))
     x, y, _, _ = clock.geometry()
     check((x, y) == corner, "top-left moved on a switch: %r, was %r" % ((x, y), corner))
 
@@ -317,6 +416,7 @@ def case_menu_linux(args):
         switch_and_check(clock, lambda: menu_choose(open_with_left, 2), "B Small", corner)
         menu_choose(open_menu, SKIN_COUNT + 1)  # Exit, after the separator
         check(clock.wait_exit() == 0, "Exit did not end with 0")
+        check(NO_TRAY_LINE not in clock.said(), "said there was no tray beside a tray")
     finally:
         clock.close()
         tray.close()
@@ -440,18 +540,7 @@ def drag_by(clock, dx, dy):
 
 def case_window_manager_linux(args):
     """Under a window manager: the drag is the manager's own move, and its close ends with 0."""
-    wm = subprocess.Popen(["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    clock = None
-    try:
-        probe = xdisplay.Display()
-        root = probe.screen().root
-        check_atom = probe.intern_atom("_NET_SUPPORTING_WM_CHECK")
-        wait_for("the window manager", lambda: root.get_full_property(check_atom, X.AnyPropertyType))
-        probe.close()
-        clock = Clock(args.exe, None)
-        clock.wait_window()
-        wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+    with clock_under_openbox(args) as clock:
         moved = drag_by(clock, -80, -50)
         wait_for("the window to follow the drag", lambda: clock.geometry()[:2] == moved, 5)
         time.sleep(1.5)
@@ -464,11 +553,6 @@ def case_window_manager_linux(args):
                                    X.SubstructureNotifyMask)
         d.flush()
         check(clock.wait_exit() == 0, "a close by the window manager did not end with 0")
-    finally:
-        if clock:
-            clock.close()
-        wm.kill()
-        wm.wait(timeout=10)
 
 
 def case_interrupt_linux(args):
@@ -583,18 +667,8 @@ class NestedDisplay:
 
     def __init__(self, width, height):
         self.outer = os.environ["DISPLAY"]
-        for number in range(170, 200):
-            if not (Path("/tmp/.X11-unix/X%d" % number).exists() or
-                    Path("/tmp/.X%d-lock" % number).exists()):
-                break
-        else:
-            raise Failure("no free display")
-        self.name = ":%d" % number
-        self.process = subprocess.Popen(["Xephyr", self.name, "-screen", "%dx%d" % (width, height),
-                                         "-nolisten", "tcp", "-noreset"],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        wait_for("the nested display", lambda: Path("/tmp/.X11-unix/X%d" % number).exists())
+        self.process, self.name = start_x_server(
+            ["Xephyr", "-screen", "%dx%d" % (width, height), "-nolisten", "tcp", "-noreset"])
         os.environ["DISPLAY"] = self.name
 
     def resize(self, width, height):
@@ -603,8 +677,7 @@ class NestedDisplay:
 
     def close(self):
         os.environ["DISPLAY"] = self.outer
-        self.process.kill()
-        self.process.wait(timeout=10)
+        stop_x_server(self.process)
 
 
 def case_display_change(args):
@@ -658,6 +731,17 @@ def case_display_change(args):
         if nested:
             nested.close()
 
+def read_png(path, mode="rgba"):
+    """The picture's rows of pixels, each a tuple of the channels `mode` names."""
+    size = subprocess.run(["/usr/bin/convert", str(path), "-format", "%w %h", "info:"],
+                          check=True, capture_output=True, text=True).stdout.split()
+    w, h, n = int(size[0]), int(size[1]), len(mode)
+    data = subprocess.run(["/usr/bin/convert", str(path), "-depth", "8", mode + ":-"],
+                          check=True, capture_output=True).stdout
+    return [[tuple(data[(row * w + col) * n:(row * w + col + 1) * n]) for col in range(w)]
+            for row in range(h)]
+
+
 def rendered_face(tool, skin_folder, second_of_day):
     """The face `skinclock-skin render` composes for the local time, as rows of (r, g, b, a),
     straight alpha."""
@@ -667,13 +751,7 @@ def rendered_face(tool, skin_folder, second_of_day):
         subprocess.run([str(tool), "render", str(skin_folder), "--time", stamp, "-o",
                         str(out / "face.png")], check=True, timeout=30,
                        stdout=subprocess.DEVNULL, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-        size = subprocess.run(["/usr/bin/convert", str(out / "face.png"), "-format", "%w %h",
-                               "info:"], check=True, capture_output=True, text=True).stdout.split()
-        w, h = int(size[0]), int(size[1])
-        data = subprocess.run(["/usr/bin/convert", str(out / "face.png"), "-depth", "8", "rgba:-"],
-                              check=True, capture_output=True).stdout
-        return [[tuple(data[(row * w + col) * 4:(row * w + col) * 4 + 4]) for col in range(w)]
-                for row in range(h)]
+        return read_png(out / "face.png")
     finally:
         shutil.rmtree(out, ignore_errors=True)
 
@@ -770,6 +848,349 @@ def case_soft_edge_linux(args):
         clock.close()
         backdrop_display.close()
 
+def on_clock(clock, dx=40, dy=40):
+    """Opens the menu with the right button on the clock, `dx`, `dy` from its top-left corner."""
+    def open_menu():
+        x, y, _, _ = clock.geometry()
+        xdotool("mousemove", x + dx, y + dy)
+        xdotool("click", "3")
+    return open_menu
+
+
+def case_menu_on_clock_linux(args):
+    """With no notification area, the clock says once where its menu is, and its right button
+    opens the tray's menu at the pointer: the same entries, in the same order, to the same
+    effect. The Escape that closes the menu leaves the clock running."""
+    clock = Clock(args.exe, None)
+    try:
+        corner = expect_first_good_skin_centred(clock)
+        check(clock.said().count(NO_TRAY_LINE) == 1,
+              "did not say once where the menu is: %r" % clock.said())
+        open_menu = on_clock(clock)
+        open_menu()
+        menu = wait_for("the menu", clock.menus, 10)[0]
+        at = clock.geometry(menu)[:2]
+        check(at == (corner[0] + 40, corner[1] + 40), "the menu opened at %r, not at the pointer"
+              % (at,))
+        xdotool("key", "Escape")
+        wait_for("the menu to close on Escape", lambda: not clock.menus(), 5)
+        time.sleep(0.5)
+        check(clock.process.poll() is None, "the Escape that closed the menu ended the clock")
+        switch_and_check(clock, lambda: menu_choose(open_menu, 3), "C Large", corner)
+        refused_changes_nothing(clock, lambda: menu_choose(open_menu, 1), "C Large")
+        switch_and_check(clock, lambda: menu_choose(open_menu, 4), "D Rock & Roll", corner)
+        switch_and_check(clock, lambda: menu_choose(open_menu, 2), "B Small", corner)
+        menu_choose(open_menu, SKIN_COUNT + 1)  # Exit, after the separator
+        check(clock.wait_exit() == 0, "Exit did not end with 0")
+    finally:
+        clock.close()
+
+
+class SessionBus:
+    """A D-Bus session bus of the test's own, ended by its process id."""
+
+    def __init__(self):
+        said = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                               "--print-pid=1"], check=True, capture_output=True, text=True,
+                              timeout=20).stdout.split()
+        self.address = next(w for w in said if ":" in w)
+        self.pid = int(next(w for w in said if w.isdigit()))
+
+    def close(self):
+        try:
+            os.kill(self.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+
+
+def case_status_notifier_linux(args):
+    """A StatusNotifier tray, as most panels are now: the clock's menu is exported over D-Bus,
+    with the same entries as the menu on the clock; entries clicked there switch skins and Exit
+    ends with 0; the item's activation (a left click on the icon) opens the menu at the pointer."""
+    import dbus  # python3-dbus, for this case only
+
+    bus = SessionBus()
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address)
+    watcher = subprocess.Popen([sys.executable, str(HERE / "sniwatcher.py")], env=env,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    clock = None
+    try:
+        check(watcher.stdout.readline().strip() == "READY", "the watcher did not start")
+        clock = Clock(args.exe, None, env=env)
+        corner = expect_first_good_skin_centred(clock)
+        ready, _, _ = select.select([watcher.stdout], [], [], 15)
+        check(ready, "no item registered with the watcher")
+        line = watcher.stdout.readline().split()
+        check(line[:1] == ["ITEM"], "the watcher said %r" % line)
+        check(NO_TRAY_LINE not in clock.said(), "said there was no tray beside a StatusNotifier one")
+        connection = dbus.bus.BusConnection(bus.address)
+        item = connection.get_object(line[1], line[2])
+        path = item.Get("org.kde.StatusNotifierItem", "Menu",
+                        dbus_interface="org.freedesktop.DBus.Properties")
+        check(path != "/NO_DBUSMENU", "the menu is not exported")
+        menu = dbus.Interface(connection.get_object(line[1], path), "com.canonical.dbusmenu")
+
+        def entries():
+            """(identifier, text) of each entry as a panel reads them: the mnemonic mark is '_'
+            there, and a separator has no text."""
+            menu.AboutToShow(0)
+            _, layout = menu.GetLayout(0, -1, [])
+            return [(int(child[0]), None if child[1].get("type") == "separator"
+                     else str(child[1].get("label", "")))
+                    for child in layout[2]]
+
+        texts = [text for _, text in entries()]
+        check(texts == ["Use Skin [A Broken]", "Use Skin [B Small]", "Use Skin [C Large]",
+                        "Use Skin [D Rock _& Roll]", None, "_Exit"],
+              "the exported menu holds %r" % texts)
+
+        def click(position):
+            identifier = entries()[position][0]
+            menu.Event(identifier, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+
+        switch_and_check(clock, lambda: click(2), "C Large", corner)
+        refused_changes_nothing(clock, lambda: click(0), "C Large")
+        switch_and_check(clock, lambda: click(3), "D Rock & Roll", corner)
+
+        def activate():
+            xdotool("mousemove", 300, 200)
+            item.Activate(300, 200, dbus_interface="org.kde.StatusNotifierItem")
+            menu_at = clock.geometry(wait_for("the menu", clock.menus, 10)[0])[:2]
+            check(menu_at == (300, 200), "the menu opened at %r, not at the pointer" % (menu_at,))
+
+        switch_and_check(clock, lambda: menu_choose(activate, 2), "B Small", corner)
+        click(5)
+        check(clock.wait_exit() == 0, "Exit clicked over D-Bus did not end with 0")
+    finally:
+        if clock:
+            clock.close()
+        watcher.stdin.close()
+        watcher.wait(timeout=10)
+        bus.close()
+
+
+USER_SKINS = {"A Broken": (150, (150, 60, 200)), "E Mine": (170, (220, 200, 40))}
+
+
+def case_user_skins_linux(args):
+    """Skins in the user's own folder ($XDG_DATA_HOME/skinclock/Theme) come after the installed
+    ones; one named as an installed skin takes that skin's place: the installed A Broken does not
+    load, the user's does, so the clock starts with it. Hidden folders and plain files count
+    there no more than in Theme."""
+    data = Path(tempfile.mkdtemp(prefix="skinclock-data-"))
+    own = data / "skinclock" / "Theme"
+    for name, (size, colour) in USER_SKINS.items():
+        make_fixture.write_skin(own / name, size, colour)
+    make_fixture.write_skin(own / ".Hidden", 130, (0, 0, 0))
+    (own / "readme.txt").write_text("not a skin\n")
+    clock = Clock(args.exe, None, env=dict(os.environ, XDG_DATA_HOME=str(data)))
+    try:
+        clock.wait_window()
+        wait_for("the user's A Broken in use at start",
+                 lambda: dial_shows(clock, "A Broken", USER_SKINS["A Broken"]))
+        corner = clock.geometry()[:2]
+        open_menu = on_clock(clock)
+        switch_and_check(clock, lambda: menu_choose(open_menu, 2), "B Small", corner)
+        # After the installed four: the user's own, then Exit.
+        switch_and_check(clock, lambda: menu_choose(open_menu, SKIN_COUNT + 1), "E Mine", corner,
+                         USER_SKINS["E Mine"])
+        switch_and_check(clock, lambda: menu_choose(open_menu, 1), "A Broken", corner,
+                         USER_SKINS["A Broken"])
+        menu_choose(open_menu, SKIN_COUNT + 2)
+        check(clock.wait_exit() == 0, "the entry after the user's skin is not Exit")
+    finally:
+        clock.close()
+        shutil.rmtree(data, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def clock_under_openbox(args):
+    """The clock under openbox, its first skin shown; both ended afterwards."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clock = None
+    try:
+        probe = xdisplay.Display()
+        root = probe.screen().root
+        supporting = probe.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for("the window manager",
+                 lambda: root.get_full_property(supporting, X.AnyPropertyType))
+        probe.close()
+        clock = Clock(args.exe, None)
+        clock.wait_window()
+        wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+        yield clock
+    finally:
+        if clock:
+            clock.close()
+        wm.terminate()
+        wm.wait(timeout=10)
+
+
+def case_focus_linux(args):
+    """Under openbox, which gives a new window of the clock's kind no focus by itself, the clock
+    takes the focus as it first shows, so Escape ends it with no click first."""
+    xdotool("mousemove", 5, 5)  # off the clock: no focus may follow the pointer onto it
+    with clock_under_openbox(args) as clock:
+        wait_for("the focus on the clock",
+                 lambda: xdotool("getwindowfocus") == str(clock.window), 5)
+        xdotool("key", "Escape")
+        check(clock.wait_exit() == 0, "Escape at once did not end with 0")
+
+
+WAYLAND_USER = "skinclock-e2e"
+DESKTOP = (48, 160, 208)  # the Wayland desktop's colour
+
+
+def wayland_user():
+    """The unprivileged user the compositor and the clock run as (sway refuses to run as root):
+    this one when it is not root, else one made for these tests, which stays for the next run."""
+    import pwd
+    if os.geteuid() != 0:
+        entry = pwd.getpwuid(os.geteuid())
+        return entry.pw_uid, entry.pw_gid
+    try:
+        entry = pwd.getpwnam(WAYLAND_USER)
+    except KeyError:
+        made = subprocess.run(["useradd", "--system", "--no-create-home", "--home-dir",
+                               "/nonexistent", "--shell", "/usr/sbin/nologin", WAYLAND_USER],
+                              capture_output=True, text=True, timeout=30)
+        if made.returncode != 0:
+            raise Skipped("no unprivileged user for the compositor: useradd said %r" %
+                          made.stderr.strip())
+        entry = pwd.getpwnam(WAYLAND_USER)
+    return entry.pw_uid, entry.pw_gid
+
+
+class Sway:
+    """A headless sway with Xwayland, run as `user` with a runtime folder of its own (mode 700).
+    Xwayland takes the first free X display from 0, as wlroots chooses: no setting moves it into
+    the run's range, and its lock files keep it off the numbers in use."""
+
+    def __init__(self, user, width, height):
+        self.uid, self.gid = user
+        self.runtime = Path(tempfile.mkdtemp(prefix="skinclock-wayland-"))
+        os.chown(self.runtime, self.uid, self.gid)
+        os.chmod(self.runtime, 0o700)
+        config = self.runtime / "config"
+        config.write_text("xwayland enable\n"
+                          "output HEADLESS-1 resolution %dx%d position 0 0 bg #%02x%02x%02x "
+                          "solid_color\n" % ((width, height) + DESKTOP))
+        os.chown(config, self.uid, self.gid)
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": str(self.runtime),
+                    "XDG_RUNTIME_DIR": str(self.runtime), "WLR_BACKENDS": "headless",
+                    "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
+        self.log = open(self.runtime / "sway.log", "wb")
+        self.process = self.start(["sway", "-c", str(config)], stdout=self.log, stderr=self.log)
+        def sockets():
+            wayland = list(self.runtime.glob("wayland-[0-9]"))
+            ipc = list(self.runtime.glob("sway-ipc.*.sock"))
+            return (wayland[0], ipc[0]) if wayland and ipc else None
+
+        wayland, ipc = wait_for("sway's sockets", sockets, 20)
+        self.env["WAYLAND_DISPLAY"] = wayland.name
+        self.env["SWAYSOCK"] = str(ipc)
+        said = self.runtime / "display"
+        self.msg("exec", "printenv DISPLAY > %s" % said)
+        self.env["DISPLAY"] = wait_for("Xwayland's display", lambda: said.exists() and
+                                       said.read_text().strip(), 10)
+
+    def start(self, command, **options):
+        options.setdefault("stdin", subprocess.DEVNULL)
+        options.setdefault("stdout", subprocess.DEVNULL)
+        options.setdefault("stderr", subprocess.DEVNULL)
+        options.setdefault("cwd", self.runtime)
+        return subprocess.Popen(command, env=self.env, user=self.uid, group=self.gid,
+                                extra_groups=[], **options)
+
+    def msg(self, *args):
+        """swaymsg's answer, as JSON."""
+        out = subprocess.run(["swaymsg", "--raw", *args], env=self.env, user=self.uid,
+                             group=self.gid, extra_groups=[], capture_output=True, text=True,
+                             timeout=20).stdout
+        return json.loads(out) if out.strip() else None
+
+    def windows(self, node=None, floating=False):
+        """(node, floating) for each window in the tree."""
+        node = node or self.msg("-t", "get_tree")
+        found = []
+        if node.get("pid") and node.get("type") in ("con", "floating_con"):
+            found.append((node, floating))
+        for child in node.get("nodes", []):
+            found += self.windows(child, floating)
+        for child in node.get("floating_nodes", []):
+            found += self.windows(child, True)
+        return found
+
+    def screenshot(self):
+        """The output as rows of (r, g, b)."""
+        shot = self.runtime / "shot.png"
+        subprocess.run(["grim", str(shot)], env=self.env, user=self.uid, group=self.gid,
+                       extra_groups=[], check=True, timeout=30, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        kept = os.environ.get("SKINCLOCK_E2E_SHOTS")
+        if kept:
+            shutil.copy(shot, Path(kept) / "wayland.png")
+        return read_png(shot, "rgb")
+
+    def close(self):
+        stop_x_server(self.process)  # terminate and wait, as for a server of ours
+        self.log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+
+def case_wayland_linux(args):
+    """Under a Wayland compositor (sway, headless) the clock keeps to XWayland: its window
+    floats rather than being tiled, sits centred on the output at the dial's size, and a
+    screenshot shows its face with the desktop through its transparent corners. A close by the
+    compositor ends it with 0."""
+    user = wayland_user()
+    width, height = 1024, 768
+    sway = Sway(user, width, height)
+    folder, exe = program_folder(args.exe, "skinclock-e2e-")
+    clock = None
+    try:
+        for path in [folder, *folder.rglob("*")]:
+            os.chown(path, *user)
+        clock = sway.start([str(exe)], cwd=folder)
+        window, floating = wait_for("the clock in the compositor's tree", lambda: next(
+            (w for w in sway.windows() if w[0].get("pid") == clock.pid), None), 30)
+        check(window.get("shell") == "xwayland", "not through XWayland: %r" % window.get("shell"))
+        check(floating, "the clock is tiled, not floating")
+        size = SKIN_SIZES["B Small"]
+        rect = window["rect"]
+        want = {"x": (width - size) // 2, "y": (height - size) // 2, "width": size, "height": size}
+        check({k: rect[k] for k in want} == want, "placed at %r, not %r" % (rect, want))
+        time.sleep(1.5)
+        shot = sway.screenshot()
+        x, y = rect["x"], rect["y"]
+        r = int(size * 0.46)
+        ring = [shot[y + size // 2 + dy][x + size // 2 + dx]
+                for dx, dy in ((r, 0), (-r, 0), (0, r), (0, -r))]
+        face = SKIN_COLOURS["B Small"]
+        check(all(max(abs(a - b) for a, b in zip(pixel, face)) <= 8 for pixel in ring),
+              "the face is not shown: %r" % ring)
+        corners = [shot[y + dy][x + dx] for dx, dy in ((1, 1), (size - 2, 1), (1, size - 2),
+                                                       (size - 2, size - 2))]
+        check(all(pixel == DESKTOP for pixel in corners),
+              "the desktop does not show through the corners: %r" % corners)
+        sway.msg("[pid=%d] kill" % clock.pid)
+        try:
+            code = clock.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("a close by the compositor did not end the clock")
+        check(code == 0, "a close by the compositor ended with %d" % code)
+    finally:
+        if clock and clock.poll() is None:
+            clock.kill()
+            clock.wait(timeout=10)
+        sway.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 
 class OwnWine:
     """A wine prefix and server of the measurement's own, up with its desktop before the clock
@@ -811,12 +1232,9 @@ def find_clockmeter(args):
 def case_ticks(args):
     """Over 30 s the face redraws once a second, none skipped, measured from outside."""
     clockmeter = find_clockmeter(args)
-    folder = Path(tempfile.mkdtemp(prefix="skinclock-ticks-"))
+    folder, exe = program_folder(args.exe, "skinclock-ticks-")
     wine = None
     try:
-        exe = folder / args.exe.name
-        shutil.copy2(args.exe, exe)
-        make_fixture.write(folder / "Theme")
         report = folder / "ticks.json"
         command = [str(exe)]
         env = dict(os.environ)
@@ -824,8 +1242,12 @@ def case_ticks(args):
             command = ["wine", str(exe)]
             wine = OwnWine(args)
             env = wine.env
+        # The upper half of the run's range: the lower half is for the run's own display and
+        # the nested one, which may start meanwhile.
+        low, high = display_range()
+        base = args.display_base or low + (high - low + 1) // 2
         subprocess.run([clockmeter, "--seconds", "30", "--warmup", "5",
-                        "--display-base", str(args.display_base), "--json", str(report), "--",
+                        "--display-base", str(base), "--json", str(report), "--",
                         *command], check=True, timeout=150, cwd=folder, env=env,
                        stdin=subprocess.DEVNULL)
         figures = json.loads(report.read_text())
@@ -954,6 +1376,11 @@ CASES = {
     "scaled_linux": case_scaled_linux,
     "soft_edge_linux": case_soft_edge_linux,
     "preview": case_preview,
+    "menu_on_clock_linux": case_menu_on_clock_linux,
+    "status_notifier_linux": case_status_notifier_linux,
+    "user_skins_linux": case_user_skins_linux,
+    "focus_linux": case_focus_linux,
+    "wayland_linux": case_wayland_linux,
 }
 
 
@@ -965,7 +1392,8 @@ def main():
     parser.add_argument("--clockmeter", type=Path)
     parser.add_argument("--tool", type=lambda p: Path(p).resolve(),
                         help="skinclock-skin, for the faces it renders and its preview")
-    parser.add_argument("--display-base", type=int, default=150)
+    parser.add_argument("--display-base", type=int,
+                        help="clockmeter's first display (default: half way up the run's range)")
     parser.add_argument("--wineprefix", help="used when WINEPREFIX is not set")
     args = parser.parse_args()
     if args.wineprefix and not os.environ.get("WINEPREFIX"):

@@ -25,7 +25,7 @@ const wchar_t* const USAGE[] = {
     L"        other platform. --strict counts a warning as a refusal.",
     L"render  composes the face as the clock draws it at the given time and writes a PNG with",
     L"        alpha (default face.png). --gallery renders every skin of a Theme folder (by",
-    L"        default the one beside this program) at 10:10:30 into OUT_DIR/NAME.png.",
+    L"        default every skin the clock offers) at 10:10:30 into OUT_DIR/NAME.png.",
     L"preview shows the face in the clock's window at the current time, reads the skin again",
     L"        whenever one of its files changes and says what check says of it each time; a",
     L"        refused skin leaves the last good face. Escape or closing the window ends it.",
@@ -124,14 +124,19 @@ bool RenderSkin(const std::wstring& folder, const TimeOfDay& time, const std::ws
   return true;
 }
 
+// With no folder named, every skin the clock offers, from each of its skins folders.
 int Gallery(const std::wstring& outFolder, const std::wstring& themeFolder) {
-  std::wstring theme = themeFolder.empty() ? SkinsFolder() : themeFolder;
-  if (theme.back() != platform::PATH_SEPARATOR && theme.back() != L'/') {
-    theme += platform::PATH_SEPARATOR;
-  }
-  if (!IsFolder(theme)) {
-    PrintErrorLine(L"skinclock-skin: " + theme + L" is not a folder");
-    return EXIT_REFUSED;
+  std::vector<std::wstring> themes = ClockSkinsFolders();
+  if (!themeFolder.empty()) {
+    std::wstring theme = themeFolder;
+    if (theme.back() != platform::PATH_SEPARATOR && theme.back() != L'/') {
+      theme += platform::PATH_SEPARATOR;
+    }
+    if (!IsFolder(theme)) {
+      PrintErrorLine(L"skinclock-skin: " + theme + L" is not a folder");
+      return EXIT_REFUSED;
+    }
+    themes = {theme};
   }
   if (!MakeFolder(outFolder)) {
     PrintErrorLine(L"skinclock-skin: cannot make the folder " + outFolder);
@@ -141,17 +146,17 @@ int Gallery(const std::wstring& outFolder, const std::wstring& themeFolder) {
   if (out.back() != platform::PATH_SEPARATOR && out.back() != L'/') out += platform::PATH_SEPARATOR;
 
   const TimeOfDay tenPastTen{10, 10, 30};
+  const std::vector<SkinPlace> places = ListSkinPlaces(themes);
   int status = EXIT_ALL_LOAD;
-  bool any = false;
-  for (const platform::FolderEntry& entry : platform::ListFolder(theme)) {
-    if (!IsSkinFolder(entry)) continue;
-    any = true;
-    if (!RenderSkin(theme + entry.name, tenPastTen, out + entry.name + L".png")) {
-      status = EXIT_REFUSED;
-    }
+  for (const SkinPlace& place : places) {
+    // The folder as a user names it, without the separator its path ends in.
+    const std::wstring folder = place.folderPath.substr(0, place.folderPath.size() - 1);
+    if (!RenderSkin(folder, tenPastTen, out + place.name + L".png")) status = EXIT_REFUSED;
   }
-  if (!any) {
-    PrintLine(theme + L": no skin folders");
+  if (places.empty()) {
+    std::wstring where;
+    for (const std::wstring& theme : themes) where += (where.empty() ? L"" : L" and ") + theme;
+    PrintLine(where + L": no skin folders");
     return EXIT_REFUSED;
   }
   return status;

@@ -6,8 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tool {
+
+// The skins folders the clock offers skins from on this platform, in its order, each ending in a
+// separator: Theme beside the program, and on Linux the user's own after it.
+std::vector<std::wstring> ClockSkinsFolders();
 
 // True when the path names a folder.
 bool IsFolder(const std::wstring& path);

@@ -21,8 +21,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 
 }  // namespace
 
-ClockFaceWindow::ClockFaceWindow(std::function<void()> requestExit)
-    : requestExit_(std::move(requestExit)) {}
+ClockFaceWindow::ClockFaceWindow(std::function<void()> requestExit,
+                                 std::function<void(QPoint)> openMenu)
+    : requestExit_(std::move(requestExit)), openMenu_(std::move(openMenu)) {}
 
 void ClockFaceWindow::SkipTaskbarAndPager() {
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -38,6 +39,11 @@ void ClockFaceWindow::SkipTaskbarAndPager() {
 }
 
 void ClockFaceWindow::mousePressEvent(QMouseEvent* event) {
+  // On the press, as X11 desktops open a context menu.
+  if (event->button() == Qt::RightButton && openMenu_) {
+    openMenu_(event->globalPosition().toPoint());
+    return;
+  }
   if (event->button() != Qt::LeftButton) return FaceWindow::mousePressEvent(event);
   if (startSystemMove()) return;
   dragging_ = true;
@@ -54,9 +60,16 @@ void ClockFaceWindow::mouseReleaseEvent(QMouseEvent* event) {
   FaceWindow::mouseReleaseEvent(event);
 }
 
+void ClockFaceWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) escapePressed_ = true;
+  FaceWindow::keyPressEvent(event);
+}
+
 void ClockFaceWindow::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-    requestExit_();
+    const bool pressedHere = escapePressed_;
+    escapePressed_ = false;
+    if (pressedHere) requestExit_();
     return;
   }
   FaceWindow::keyReleaseEvent(event);

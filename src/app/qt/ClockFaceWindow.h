@@ -1,6 +1,6 @@
 #pragma once
-// The clock window's input on Linux: a left press drags it, Escape released or a close by the
-// window manager asks to end the program.
+// The clock window's input on Linux: a left press drags it, a right press asks for the menu there,
+// Escape released or a close by the window manager asks to end the program.
 
 #include "platform/qt/FaceWindow.h"
 
@@ -10,7 +10,10 @@
 
 class ClockFaceWindow : public platform::FaceWindow {
  public:
-  explicit ClockFaceWindow(std::function<void()> requestExit);
+  // `openMenu` gets the pointer's place on the screen; a window without one leaves the right
+  // button alone.
+  explicit ClockFaceWindow(std::function<void()> requestExit,
+                           std::function<void(QPoint)> openMenu = {});
 
   // Marks the window as one that taskbars and pagers leave out; call before it is first shown.
   void SkipTaskbarAndPager();
@@ -19,12 +22,16 @@ class ClockFaceWindow : public platform::FaceWindow {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   std::function<void()> requestExit_;
+  std::function<void(QPoint)> openMenu_;
   // Set while we move the window ourselves, where no window manager can do it for us.
   bool dragging_ = false;
+  // The release of an Escape pressed elsewhere (the one that closed the menu) ends nothing.
+  bool escapePressed_ = false;
   QPoint grabOffset_;
 };

@@ -6,7 +6,7 @@
 
 #include "face/DrawClock.h"
 #include "platform/ClockWindow.h"
-#include "platform/Files.h"
+#include "platform/qt/UserFolders.h"
 #include "skin/CurrentSkin.h"
 #include "skin/SkinFolder.h"
 
@@ -20,32 +20,34 @@
 
 #include <malloc.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
 
-// Decoding leaves freed heap that glibc keeps for later; a clock that runs for weeks needs it
-// no more, so it goes back to the system after every load, taken or refused.
-bool LoadNamedSkin(const std::wstring& name) {
-  const bool loaded = LoadSkin(name);
-  ::malloc_trim(0);
-  return loaded;
-}
+// Said once at start where no notification area would show the icon (many desktops have none).
+const char NO_TRAY_LINE[] =
+    "skinclock: no system tray here; the skin menu is on the clock's right mouse button\n";
 
 }  // namespace
 
 ClockShell::ClockShell()
-    : window_([this] { RunExitSequence(); }), ticker_([] { DrawClock(); }) {
+    : window_([this] { RunExitSequence(); }, [this](QPoint at) { menu_.popup(at); }),
+      ticker_([] { DrawClock(); }) {
   platform::SetClockWindow(&window_);
   // Real X ids before anything is shown, so the window's states can be set while it is unmapped.
   window_.winId();
   window_.SkipTaskbarAndPager();
+  // The icon's own menu: Qt opens it on the right button of a docked icon and exports it over
+  // D-Bus to a StatusNotifier tray, which shows it itself.
+  tray_.setContextMenu(&menu_);
   QObject::connect(&tray_, &QSystemTrayIcon::activated,
                    [this](QSystemTrayIcon::ActivationReason reason) {
-                     if (reason == QSystemTrayIcon::Trigger ||
-                         reason == QSystemTrayIcon::Context) {
-                       menu_.popup(QCursor::pos());
-                     }
+                     // A left click opens it too; so does a tray that asks for the menu without
+                     // showing the exported one, unless Qt has opened it already.
+                     const bool asked = reason == QSystemTrayIcon::Trigger ||
+                                        reason == QSystemTrayIcon::Context;
+                     if (asked && !menu_.isVisible()) menu_.popup(QCursor::pos());
                    });
 }
 
@@ -55,9 +57,13 @@ ClockShell::~ClockShell() {
 }
 
 bool ClockShell::Start() {
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) std::fputs(NO_TRAY_LINE, stderr);
   ShowTrayIcon();
-  const SkinCatalogue catalogue =
-      BuildCatalogue(platform::ListFolder(SkinsFolder()), LoadNamedSkin);
+  // The installed skins, then the user's own; a user's skin of the same name wins.
+  const std::vector<SkinPlace> places =
+      ListSkinPlaces({SkinsFolder(), platform::UserSkinsFolder()});
+  for (const SkinPlace& place : places) skinFolders_[place.name] = place.folderPath;
+  const SkinCatalogue catalogue = BuildCatalogue(places, load_);
   BuildMenu(catalogue);
   commands_ = catalogue.commands;
   if (!catalogue.loaded) {
@@ -71,6 +77,9 @@ bool ClockShell::Start() {
   ticker_.Start();
   window_.show();
   window_.raise();
+  // As a window shown on Windows takes the focus, so that Escape works at once; window managers
+  // give a new tool window none by themselves.
+  window_.requestActivate();
   DrawClock();
   return true;
 }
@@ -152,7 +161,15 @@ void ClockShell::KeepOnSomeScreen() {
 void ClockShell::HandleCommand(std::int32_t identifier) {
   // Identifiers travel in 16 bits on Windows; the same cut keeps both platforms alike.
   const auto command = static_cast<std::uint16_t>(identifier);
-  if (DispatchCommand(commands_, command, LoadNamedSkin) == CommandOutcome::EXIT) {
-    RunExitSequence();
-  }
+  if (DispatchCommand(commands_, command, load_) == CommandOutcome::EXIT) RunExitSequence();
+}
+
+bool ClockShell::LoadListedSkin(const std::wstring& name) {
+  const auto folder = skinFolders_.find(name);
+  if (folder == skinFolders_.end()) return false;
+  const bool loaded = LoadSkinFolder(folder->second);
+  // Decoding leaves freed heap that glibc keeps for later; a clock that runs for weeks needs it
+  // no more, so it goes back to the system after every load, taken or refused.
+  ::malloc_trim(0);
+  return loaded;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The Linux shell: the clock window, the skin menu behind the notification icon, the tick, and
-// the one exit sequence that every way of ending runs.
+// The Linux shell: the clock window, the skin menu behind the notification icon and on the
+// clock's right button, the tick, and the one exit sequence that every way of ending runs.
 
 #include "app/SkinCatalogue.h"
 #include "app/qt/ClockFaceWindow.h"
@@ -8,6 +8,9 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
+
+#include <map>
+#include <string>
 
 class ClockShell {
  public:
@@ -32,10 +35,14 @@ class ClockShell {
   void WatchScreens();
   void KeepOnSomeScreen();
   void HandleCommand(std::int32_t identifier);
+  bool LoadListedSkin(const std::wstring& name);
 
   ClockFaceWindow window_;
   QMenu menu_;
   QSystemTrayIcon tray_;
   SecondTicker ticker_;
   SkinCommandMap commands_;
+  // Each listed skin's folder: its name alone does not say which skins folder it came from.
+  std::map<std::wstring, std::wstring> skinFolders_;
+  const SkinLoader load_ = [this](const std::wstring& name) { return LoadListedSkin(name); };
 };

@@ -1,5 +1,8 @@
 #include "../ToolPlatform.h"
 
+#include "platform/qt/UserFolders.h"
+#include "skin/SkinFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +21,10 @@ void Write(std::FILE* stream, const std::wstring& line) {
 }
 
 }  // namespace
+
+std::vector<std::wstring> ClockSkinsFolders() {
+  return {SkinsFolder(), platform::UserSkinsFolder()};
+}
 
 bool IsFolder(const std::wstring& path) {
   return QFileInfo(QString::fromStdWString(path)).isDir();

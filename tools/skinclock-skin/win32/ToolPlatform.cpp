@@ -1,6 +1,7 @@
 #include "../ToolPlatform.h"
 
 #include "platform/win32/Guards.h"
+#include "skin/SkinFolder.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -34,6 +35,8 @@ void Write(DWORD which, std::FILE* stream, const std::wstring& line) {
 }
 
 }  // namespace
+
+std::vector<std::wstring> ClockSkinsFolders() { return {SkinsFolder()}; }
 
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
