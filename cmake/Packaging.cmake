@@ -97,9 +97,6 @@ else()
           DESTINATION share/doc/skinclock)
   install(FILES ${packaging_dir}/skinclock.1.gz ${packaging_dir}/skinclock-skin.1.gz
           DESTINATION share/man/man1)
-  set(CPACK_SKINCLOCK_DEB_ONLY ${packaging_dir}/deb-only)
-  configure_file(${PROJECT_SOURCE_DIR}/resources/debian/lintian-overrides
-                 ${CPACK_SKINCLOCK_DEB_ONLY}/usr/share/lintian/overrides/skinclock COPYONLY)
 
   # Relative links, made once in the build tree and installed as links, so the package works
   # under any prefix.
@@ -135,7 +132,6 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Skinnable analog desktop clock, with a skin checker")
 set(CPACK_PACKAGE_CONTACT "${SKINCLOCK_MAINTAINER}")
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackPerGenerator.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x64)

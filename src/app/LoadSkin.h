@@ -1,6 +1,8 @@
 #pragma once
 // Putting a skin in use, all or nothing: what both shells call at start and for a skin command.
 
+#include "skin/ReadSkin.h"
+
 #include <string>
 
 // Reads the named skin folder (ReadSkin) and, only when it passed, makes it CurrentSkin (the old
@@ -12,3 +14,8 @@ bool LoadSkin(const std::wstring& name);
 
 // The same for a skin folder given by its path (ending in a separator), wherever it lies.
 bool LoadSkinFolder(const std::wstring& folderPath);
+
+// The commit step of LoadSkin, for a skin already read (from any folder): when its check passed,
+// it becomes CurrentSkin, the window takes its dial's size and the face is drawn; otherwise nothing
+// changes and the result is false.
+bool UseSkin(SkinReading reading);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace platform {
@@ -30,6 +31,20 @@ bool Has(const std::uint8_t* bytes, std::size_t size, std::size_t offset, std::s
   return size >= offset && size - offset >= magic.size() &&
          std::memcmp(bytes + offset, magic.data(), magic.size()) == 0;
 }
+
+// The bound on a decoded picture, as one check applies it: notes the first size it turns away.
+class Bound {
+ public:
+  bool Allows(std::uint64_t width, std::uint64_t height) {
+    if (PictureSizeAllowed(width, height)) return true;
+    if (!refused_) refused_ = PictureSize{width, height};
+    return false;
+  }
+  const std::optional<PictureSize>& Refused() const { return refused_; }
+
+ private:
+  std::optional<PictureSize> refused_;
+};
 
 bool IsSpace(std::uint8_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -61,7 +76,7 @@ const char* TextFormatOf(const std::uint8_t* bytes, std::size_t size) {
 
 // A PNG draws nothing unless IHDR comes first and some IDAT follows; a chunk that claims more bytes
 // than the file holds is cut off (libpng would try to allocate what the length claims).
-bool PngMayDecode(const std::uint8_t* bytes, std::size_t size) {
+bool PngMayDecode(const std::uint8_t* bytes, std::size_t size, Bound& bound) {
   std::size_t at = 8;
   bool first = true;
   bool pixels = false;
@@ -71,7 +86,7 @@ bool PngMayDecode(const std::uint8_t* bytes, std::size_t size) {
     if (length + 12 > size - at) return false;
     if (first) {
       if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
-      if (!PictureSizeAllowed(Big32(bytes + at + 8), Big32(bytes + at + 12))) return false;
+      if (!bound.Allows(Big32(bytes + at + 8), Big32(bytes + at + 12))) return false;
       first = false;
     }
     if (std::memcmp(type, "IDAT", 4) == 0) pixels = true;
@@ -83,21 +98,21 @@ bool PngMayDecode(const std::uint8_t* bytes, std::size_t size) {
 
 // Pixels that start past the end of the file cannot be read (and wine's stream over the block
 // faults when its decoder seeks there).
-bool BmpMayDecode(const std::uint8_t* bytes, std::size_t size) {
+bool BmpMayDecode(const std::uint8_t* bytes, std::size_t size, Bound& bound) {
   if (size < 26) return true;  // too short to say; the decoder refuses it
   if (Little32(bytes + 10) >= size) return false;
   const std::uint32_t header = Little32(bytes + 14);
-  if (header == 12) return PictureSizeAllowed(Little16(bytes + 18), Little16(bytes + 20));
+  if (header == 12) return bound.Allows(Little16(bytes + 18), Little16(bytes + 20));
   const auto width = static_cast<std::int32_t>(Little32(bytes + 18));
   const auto height = static_cast<std::int32_t>(Little32(bytes + 22));
-  return PictureSizeAllowed(Magnitude(width), Magnitude(height));  // negative height: top-down
+  return bound.Allows(Magnitude(width), Magnitude(height));  // negative height: top-down
 }
 
 // Walks the blocks up to the first frame. A frame with no colour table at all has no defined
 // colours to draw with (and wine's decoder faults on one).
-bool GifMayDecode(const std::uint8_t* bytes, std::size_t size) {
+bool GifMayDecode(const std::uint8_t* bytes, std::size_t size, Bound& bound) {
   if (size < 13) return true;
-  if (!PictureSizeAllowed(Little16(bytes + 6), Little16(bytes + 8))) return false;
+  if (!bound.Allows(Little16(bytes + 6), Little16(bytes + 8))) return false;
   const bool globalTable = (bytes[10] & 0x80) != 0;
   std::size_t at = 13 + (globalTable ? 3u << ((bytes[10] & 7) + 1) : 0);
   auto skipSubBlocks = [&] {
@@ -111,7 +126,7 @@ bool GifMayDecode(const std::uint8_t* bytes, std::size_t size) {
       skipSubBlocks();
     } else if (kind == 0x2C) {
       if (size - at < 10) return true;
-      if (!PictureSizeAllowed(Little16(bytes + at + 5), Little16(bytes + at + 7))) return false;
+      if (!bound.Allows(Little16(bytes + at + 5), Little16(bytes + at + 7))) return false;
       const std::uint8_t flags = bytes[at + 9];
       if (!globalTable && (flags & 0x80) == 0) return false;
       at += 10 + ((flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0) + 1;
@@ -124,7 +139,7 @@ bool GifMayDecode(const std::uint8_t* bytes, std::size_t size) {
 }
 
 // Only the frame size: a cut-off JPEG may still give a partial picture.
-bool JpegMayDecode(const std::uint8_t* bytes, std::size_t size) {
+bool JpegMayDecode(const std::uint8_t* bytes, std::size_t size, Bound& bound) {
   std::size_t at = 2;
   while (at + 4 <= size) {
     if (bytes[at] != 0xFF) return true;
@@ -143,7 +158,7 @@ bool JpegMayDecode(const std::uint8_t* bytes, std::size_t size) {
                        marker != 0xCC;
     if (frame) {
       if (at + 9 > size) return true;
-      return PictureSizeAllowed(Big16(bytes + at + 7), Big16(bytes + at + 5));
+      return bound.Allows(Big16(bytes + at + 7), Big16(bytes + at + 5));
     }
     at += 2 + length;
   }
@@ -166,15 +181,30 @@ ImageFormat ImageFormatOf(const std::uint8_t* bytes, std::size_t size) {
   return ImageFormat::UNKNOWN;
 }
 
-bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size) {
+namespace {
+
+bool MayDecode(const std::uint8_t* bytes, std::size_t size, Bound& bound) {
   switch (ImageFormatOf(bytes, size)) {
-    case ImageFormat::PNG: return PngMayDecode(bytes, size);
-    case ImageFormat::BMP: return BmpMayDecode(bytes, size);
-    case ImageFormat::GIF: return GifMayDecode(bytes, size);
-    case ImageFormat::JPEG: return JpegMayDecode(bytes, size);
+    case ImageFormat::PNG: return PngMayDecode(bytes, size, bound);
+    case ImageFormat::BMP: return BmpMayDecode(bytes, size, bound);
+    case ImageFormat::GIF: return GifMayDecode(bytes, size, bound);
+    case ImageFormat::JPEG: return JpegMayDecode(bytes, size, bound);
     case ImageFormat::UNKNOWN: break;
   }
   return false;
+}
+
+}  // namespace
+
+bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size) {
+  Bound bound;
+  return MayDecode(bytes, size, bound);
+}
+
+std::optional<PictureSize> OversizedPicture(const std::uint8_t* bytes, std::size_t size) {
+  Bound bound;
+  MayDecode(bytes, size, bound);
+  return bound.Refused();
 }
 
 const char* ForeignFormatOf(const std::uint8_t* bytes, std::size_t size) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -20,10 +21,19 @@ ImageFormat ImageFormatOf(const std::uint8_t* bytes, std::size_t size);
 // True when a width x height picture stays within the bound.
 bool PictureSizeAllowed(std::uint64_t width, std::uint64_t height);
 
+struct PictureSize {
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+};
+
 // True when the bytes are a PNG, BMP, GIF or JPEG whose structure leaves them able to decode into
 // a picture within the bound. Anything else never reaches a decoder: each one a skin could reach
 // is one a stranger's file could attack, and these four are the ones tested and fuzzed here.
 bool ImageBytesMayDecode(const std::uint8_t* bytes, std::size_t size);
+
+// The picture or frame size beyond the bound that makes ImageBytesMayDecode turn the bytes away;
+// none when that is not why.
+std::optional<PictureSize> OversizedPicture(const std::uint8_t* bytes, std::size_t size);
 
 // What a file in none of the four formats is, as its author would say it ("a TIFF image", "plain
 // text"), told from its first FOREIGN_FORMAT_BYTES at most; null for the four and for bytes it

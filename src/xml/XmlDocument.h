@@ -18,6 +18,15 @@ enum class XmlLoadFault {
   DOCUMENT_TYPE,       // well formed, but with a document type declaration
 };
 
+// Where and why a file is not well formed, as its engine tells it.
+struct XmlLoadError {
+  // From 1; 0 when the engine gave no place.
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  // The engine's reason in words; empty when it gave none.
+  std::wstring reason;
+};
+
 // Empty, or holding one reference to an engine node. A held node stays readable even after its
 // document is closed or reloaded.
 class XmlNode {
@@ -41,6 +50,9 @@ class XmlNode {
   bool SetText(const std::wstring& text);
   // The node's text; "" on any failure.
   std::wstring GetText() const;
+  // The element's or attribute's name as the file writes it, prefix included; "" on an empty
+  // handle and for nodes without a name.
+  std::wstring Name() const;
   // The text read as _wtoi does (clamped to 32 bits). A read that writes: an empty text is first
   // replaced by "0" in the document, so every later read of that element sees "0". GetText and
   // xml::ParseDecimal read the same number without writing.
@@ -69,6 +81,10 @@ class XmlDocument {
   bool Load(const std::wstring& path);
   // Why the last Load returned false; NONE after one that returned true.
   XmlLoadFault LoadFault() const;
+  // For a skin author's tool: where and why the file of the last Load is not well formed, when
+  // LoadFault is NOT_WELL_FORMED; empty otherwise. The Windows engine is asked afresh here, so a
+  // Load, all the clock needs, does no more work for it.
+  XmlLoadError LoadError() const;
   // The node the expression finds from the root element; empty on no match or any failure,
   // including a syntax error.
   XmlNode SelectNode(const std::wstring& expression);

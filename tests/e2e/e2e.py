@@ -14,12 +14,14 @@ import contextlib
 import json
 import math
 import os
+import queue
 import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -1263,6 +1265,101 @@ def case_ticks(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+# The skin tool's preview.
+
+PREVIEW_RED, PREVIEW_GREEN = (200, 40, 40), (40, 160, 40)
+
+
+class Preview(Clock):
+    """One run of the preview of the skin in `folder`, its printed lines gathered as they come;
+    read and ended as a clock is, and its folder's parent removed at the end."""
+
+    def __init__(self, tool, folder):  # nothing of the clock's to copy or start
+        self.folder = folder.parent
+        windows = tool.suffix == ".exe"
+        command = (["wine", str(tool)] if windows else [str(tool)]) + ["preview", str(folder)]
+        self.process = subprocess.Popen(command, cwd=folder.parent, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                        start_new_session=True, text=True)
+        self.lines = queue.Queue()
+        self.printed = []
+        threading.Thread(target=self._read, daemon=True).start()
+        self.display = xdisplay.Display()
+        self.window = None
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+
+    def wait_line(self, text, timeout=15):
+        """The next printed line that holds `text`; what came before it is kept in `printed`."""
+        end = time.time() + timeout
+        while time.time() < end:
+            try:
+                line = self.lines.get(timeout=max(0.01, end - time.time()))
+            except queue.Empty:
+                break
+            self.printed.append(line)
+            if text in line:
+                return line
+        raise Failure("the preview did not say %r; it said %r" % (text, self.printed[-5:]))
+
+    def find(self):
+        found = xdotool("search", "--onlyvisible", "--name", "^skinclock-skin preview").split()
+        return int(found[-1]) if found else None
+
+
+def case_preview(args):
+    """skinclock-skin preview, as an author editing a skin sees it: its dial replaced, its settings
+    broken and mended, and each time the window and the printed verdict follow; the new dial
+    within a second, the last good face kept while the settings are broken. Escape ends it."""
+    root = Path(tempfile.mkdtemp(prefix="skinclock-preview-"))
+    folder = root / "Harbour"
+    make_fixture.write_skin(folder, 160, PREVIEW_RED)
+    preview = Preview(args.tool, folder)
+    try:
+        preview.wait_line("Harbour: ok: dial 160 x 160")
+        preview.window = wait_for("the preview window", preview.find, timeout=30)
+        wait_for("the red dial", lambda: dial_shows(preview, None, (160, PREVIEW_RED)), 10)
+
+        # A new dial, larger and green, written over the old file as an image editor saves it.
+        changed = time.time()
+        (folder / "dial.png").write_bytes(make_fixture.dial(200, PREVIEW_GREEN))
+        wait_for("the green dial", lambda: dial_shows(preview, None, (200, PREVIEW_GREEN)), 10,
+                 step=0.02)
+        took = time.time() - changed
+        print("the new dial showed %.3f s after it was written" % took)
+        check(took <= 1.0, "the new dial took %.3f s to show, more than a second" % took)
+        preview.wait_line("Harbour: ok: dial 200 x 200")
+
+        # Settings that do not load: the verdict says why, and the last good face stays.
+        text = (folder / "setting.xml").read_text()
+        (folder / "setting.xml").write_text(text.replace("</skin>", "</skn>"))
+        preview.wait_line("Harbour: refused: setting.xml does not load as an XML document (line")
+        preview.wait_line("the face shown is the one last read that loaded")
+        time.sleep(1.2)
+        check(dial_shows(preview, None, (200, PREVIEW_GREEN)), "a refused reading changed the face")
+        check(preview.process.poll() is None, "the preview ended on a refused reading")
+
+        # Mended, with the red dial back: shown again.
+        (folder / "dial.png").write_bytes(make_fixture.dial(160, PREVIEW_RED))
+        (folder / "setting.xml").write_text(text)
+        wait_for("the red dial again", lambda: dial_shows(preview, None, (160, PREVIEW_RED)), 10)
+
+        x, y, w, h = preview.geometry()
+        xdotool("mousemove", x + w // 2, y + h // 2)
+        xdotool("windowfocus", preview.window)
+        time.sleep(0.3)
+        xdotool("key", "Escape")
+        try:
+            code = preview.process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("Escape did not end the preview")
+        check(code == 0, "the preview ended with %d, not 0" % code)
+    finally:
+        preview.close()
+
+
 CASES = {
     "menu_linux": case_menu_linux,
     "commands_windows": case_commands_windows,
@@ -1278,6 +1375,7 @@ CASES = {
     "display_change": case_display_change,
     "scaled_linux": case_scaled_linux,
     "soft_edge_linux": case_soft_edge_linux,
+    "preview": case_preview,
     "menu_on_clock_linux": case_menu_on_clock_linux,
     "status_notifier_linux": case_status_notifier_linux,
     "user_skins_linux": case_user_skins_linux,
@@ -1292,7 +1390,8 @@ def main():
     parser.add_argument("--exe", type=Path, required=True)
     parser.add_argument("--helper")
     parser.add_argument("--clockmeter", type=Path)
-    parser.add_argument("--tool", type=Path, help="skinclock-skin, for the faces it renders")
+    parser.add_argument("--tool", type=lambda p: Path(p).resolve(),
+                        help="skinclock-skin, for the faces it renders and its preview")
     parser.add_argument("--display-base", type=int,
                         help="clockmeter's first display (default: half way up the run's range)")
     parser.add_argument("--wineprefix", help="used when WINEPREFIX is not set")

@@ -78,6 +78,23 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"PngSignatureAltered", "\x8AMNG" + Png(8, 8).substr(4), false}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
+// The size that turned a picture away, for its author: the first one beyond the bound, in each of
+// the four formats; none for a picture refused for anything else.
+TEST(ImageBytesCheck, NamesTheSizeBeyondTheBound) {
+  const auto oversized = [](const std::string& bytes) {
+    const auto size = platform::OversizedPicture(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return size ? std::to_string(size->width) + "x" + std::to_string(size->height) : "none";
+  };
+  EXPECT_EQ(oversized(Png(20000, 12)), "20000x12");
+  EXPECT_EQ(oversized(Bmp(16384, -4097)), "16384x4097");
+  EXPECT_EQ(oversized(Gif(10, 10, 65535, 3, true)), "65535x3");
+  EXPECT_EQ(oversized(Jpeg(300, 20000)), "300x20000");
+  EXPECT_EQ(oversized(Png(640, 480)), "none");
+  EXPECT_EQ(oversized(PngHeader(8, 8) + PngChunk("IEND", "")), "none");
+  EXPECT_EQ(oversized(Tiff(60000, 8)), "none");
+}
+
 // The check must refuse nothing a decoder draws correctly: every valid file of the corpora passes.
 TEST(ImageBytesCheck, PassesEveryValidCorpusFile) {
   const char* folders[] = {"pngsuite/png", "pngsuite/bmp", "bmpsuite/g", "libpng-testpngs",

@@ -299,6 +299,12 @@ INSTANTIATE_TEST_SUITE_P(BadReferences, NotWellFormedTest,
                          ::testing::Values("<skin>&#;</skin>", "<skin>a & b</skin>",
                                            "<skin>&amp</skin>"));
 INSTANTIATE_TEST_SUITE_P(BadUtf8, NotWellFormedTest, ::testing::Values("<skin>\xe1r</skin>"));
+INSTANTIATE_TEST_SUITE_P(Comments, NotWellFormedTest,
+                         ::testing::Values("<skin><!-- dial -- hour --></skin>",
+                                           "<!-- ends in a dash ---><skin/>"));
+INSTANTIATE_TEST_SUITE_P(Declaration, NotWellFormedTest,
+                         ::testing::Values("\n<?xml version=\"1.0\"?><skin/>",
+                                           "<!-- first --><?xml version=\"1.0\"?><skin/>"));
 INSTANTIATE_TEST_SUITE_P(
     Encodings, NotWellFormedTest,
     ::testing::Values("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><skin/>",
@@ -473,6 +479,28 @@ TEST(XmlNodeTest, NodeOutlivesItsDocument) {
     EXPECT_FALSE(document.Load(Fixture("malformed.xml")));
   }
   EXPECT_EQ(node.GetText(), L"dial.png");
+}
+
+// Names as the file writes them, so that a skin author's tool can say what is there; the
+// attributes an element has are found by position, as the tool lists them.
+TEST(XmlNodeTest, NameIsAsWritten) {
+  XmlDocument good;
+  ASSERT_TRUE(good.Load(Fixture("good.xml")));
+  EXPECT_EQ(good.SelectNode(L"/skin/*[1]").Name(), L"dial");
+  EXPECT_EQ(good.SelectNode(L"/skin/*[2]").Name(), L"ints");
+  EXPECT_EQ(good.SelectNode(L"/skin/dial/@*[1]").Name(), L"filename");
+  EXPECT_EQ(good.SelectNode(L"/skin/dial/@*[2]").Name(), L"centerX");
+  EXPECT_TRUE(good.SelectNode(L"/skin/dial/@*[3]").IsEmpty());
+  EXPECT_EQ(XmlNode().Name(), L"");
+  // Names that no path of the clock can match still read as written.
+  XmlDocument namespaced;
+  ASSERT_TRUE(namespaced.Load(Fixture("namespaced.xml")));
+  EXPECT_EQ(namespaced.SelectNode(L"/*").Name(), L"skin");
+  EXPECT_EQ(namespaced.SelectNode(L"/*/*").Name(), L"dial");
+  XmlDocument prefixed;
+  ASSERT_TRUE(prefixed.Load(Fixture("prefixed.xml")));
+  EXPECT_EQ(prefixed.SelectNode(L"/*").Name(), L"s:skin");
+  EXPECT_EQ(prefixed.SelectNode(L"/*/*/@*[1]").Name(), L"x:filename");
 }
 
 TEST(XmlNodeTest, SetTextReplacesTheWholeContent) {

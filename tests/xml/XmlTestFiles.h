@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -67,6 +68,10 @@ class TempFile {
   TempFile& operator=(const TempFile&) = delete;
   const std::filesystem::path& Path() const { return path_; }
   std::wstring Native() const { return NativePath(path_); }
+  // Replaces the file's bytes.
+  void Write(const std::string& bytes) const {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+  }
 
  private:
   std::filesystem::path path_;

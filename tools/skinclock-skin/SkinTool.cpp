@@ -1,5 +1,6 @@
 #include "SkinTool.h"
 
+#include "Preview.h"
 #include "SkinVerdict.h"
 #include "ToolPlatform.h"
 #include "face/DrawClock.h"
@@ -14,18 +15,25 @@ namespace tool {
 namespace {
 
 const wchar_t* const USAGE[] = {
-    L"usage: skinclock-skin check DIR...",
+    L"usage: skinclock-skin check [--strict] DIR...",
     L"       skinclock-skin render DIR --time HH:MM:SS [-o FILE.png]",
     L"       skinclock-skin render --gallery OUT_DIR [THEME_DIR]",
+    L"       skinclock-skin preview DIR",
     L"",
     L"check   says for each skin folder whether the clock loads it and, if not, which rule",
-    L"        refuses it; warns about what loads but looks wrong.",
+    L"        refuses it; warns about what loads but looks wrong, or would not load on the",
+    L"        other platform. --strict counts a warning as a refusal.",
     L"render  composes the face as the clock draws it at the given time and writes a PNG with",
     L"        alpha (default face.png). --gallery renders every skin of a Theme folder (by",
     L"        default every skin the clock offers) at 10:10:30 into OUT_DIR/NAME.png.",
+    L"preview shows the face in the clock's window at the current time, reads the skin again",
+    L"        whenever one of its files changes and says what check says of it each time; a",
+    L"        refused skin leaves the last good face. Escape or closing the window ends it.",
     L"",
-    L"Exit status: 0 when every skin loads, 1 when one is refused or cannot be rendered,",
-    L"2 for a command line that is not understood.",
+    L"--help shows this, --version the version.",
+    L"",
+    L"Exit status: 0 when every skin loads, 1 when one is refused or cannot be rendered (or,",
+    L"with --strict, has a warning), 2 for a command line that is not understood.",
 };
 
 int Usage(const std::wstring& problem) {
@@ -61,17 +69,29 @@ std::optional<TimeOfDay> ParseTime(const std::wstring& text) {
   return TimeOfDay{fields[0], fields[1], fields[2]};
 }
 
-int Check(const std::vector<std::wstring>& folders) {
-  if (folders.empty()) return Usage(L"check needs at least one skin folder");
-  for (const std::wstring& folder : folders) {
-    if (folder.empty()) return Usage(L"an empty folder name");
+int Check(const std::vector<std::wstring>& args) {
+  bool strict = false;
+  std::vector<std::wstring> folders;
+  for (const std::wstring& arg : args) {
+    if (arg == L"--strict") {
+      strict = true;
+    } else if (!arg.empty() && arg[0] == L'-') {
+      return Usage(L"unknown option " + arg);
+    } else if (arg.empty()) {
+      return Usage(L"an empty folder name");
+    } else {
+      folders.push_back(arg);
+    }
   }
+  if (folders.empty()) return Usage(L"check needs at least one skin folder");
   int status = EXIT_ALL_LOAD;
   for (const std::wstring& folder : folders) {
     const SkinVerdict verdict = JudgeSkin(folder);
     PrintLine(folder + L": " + VerdictLine(verdict));
     for (const std::wstring& warning : verdict.warnings) PrintLine(L"  warning: " + warning);
-    if (!verdict.reading.check.Passed()) status = EXIT_REFUSED;
+    if (!verdict.reading.check.Passed() || (strict && !verdict.warnings.empty())) {
+      status = EXIT_REFUSED;
+    }
   }
   return status;
 }
@@ -174,6 +194,18 @@ int Render(const std::vector<std::wstring>& args) {
                                                                         : EXIT_REFUSED;
 }
 
+int Preview(const std::vector<std::wstring>& args) {
+  if (args.size() != 1 || args[0].empty()) return Usage(L"preview takes one skin folder");
+  if (args[0][0] == L'-') return Usage(L"unknown option " + args[0]);
+  // Nothing to watch: said as check says it.
+  if (!IsFolder(args[0])) {
+    PrintLine(args[0] + L": " + VerdictLine(JudgeSkin(args[0])));
+    return EXIT_REFUSED;
+  }
+  PreviewSession session(args[0]);
+  return RunPreview(session);
+}
+
 }  // namespace
 
 int RunSkinTool(const std::vector<std::wstring>& args) {
@@ -182,8 +214,13 @@ int RunSkinTool(const std::vector<std::wstring>& args) {
   const std::vector<std::wstring> rest(args.begin() + 1, args.end());
   if (command == L"check") return Check(rest);
   if (command == L"render") return Render(rest);
+  if (command == L"preview") return Preview(rest);
   if (command == L"--help" || command == L"-h" || command == L"help") {
     for (const wchar_t* line : USAGE) PrintLine(line);
+    return EXIT_ALL_LOAD;
+  }
+  if (command == L"--version") {
+    PrintLine(L"skinclock-skin " SKINCLOCK_VERSION);
     return EXIT_ALL_LOAD;
   }
   return Usage(L"unknown command " + command);

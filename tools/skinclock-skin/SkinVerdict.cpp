@@ -1,15 +1,20 @@
 #include "SkinVerdict.h"
 
+#include "FileHints.h"
+#include "SettingsHints.h"
 #include "ToolPlatform.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "platform/ImageCheck.h"
+#include "skin/SkinFolder.h"
 #include "xml/DecimalText.h"
 #include "xml/FileSizeCap.h"
 #include "xml/XmlDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace tool {
 
@@ -53,13 +58,17 @@ bool IsPlainInteger(const std::wstring& text) {
          (significant.size() == limit.size() && significant <= limit);
 }
 
-// What a centre element's text will read as, when that is not what it seems to say.
-void NoteCenterText(XmlDocument& document, const wchar_t* expression,
-                    std::vector<std::wstring>& warnings) {
+// What a centre element's text will read as, when that is not what it seems to say. Nothing for
+// a value that an attribute already names.
+void NoteCenterText(XmlDocument& document, std::size_t part, const wchar_t* expression,
+                    const std::vector<std::wstring>& covered, std::vector<std::wstring>& warnings) {
   const std::wstring label = Label(expression);
   const XmlNode node = document.SelectNode(expression);
   if (node.IsEmpty()) {
-    warnings.push_back(label + L" is missing: it counts as 0");
+    const std::wstring value = label.substr(label.find(L'/') + 1);
+    if (std::find(covered.begin(), covered.end(), value) != covered.end()) return;
+    warnings.push_back(label + L" is missing: it counts as 0" +
+                       MissingValueHint(document, part, value));
     return;
   }
   const std::wstring text = node.GetText();
@@ -73,18 +82,54 @@ void NoteCenterText(XmlDocument& document, const wchar_t* expression,
   }
 }
 
+// What the settings say beyond the values the clock reads: attributes that should have been
+// elements, and centres that are not what they seem.
+void NoteSettings(XmlDocument& document, std::vector<std::wstring>& warnings) {
+  for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
+    std::vector<std::wstring> covered;
+    const std::wstring attributes = ValueAttributesHint(document, part, &covered);
+    if (!attributes.empty()) warnings.push_back(attributes);
+    NoteCenterText(document, part, SKIN_PARTS[part].centerXExpression, covered, warnings);
+    NoteCenterText(document, part, SKIN_PARTS[part].centerYExpression, covered, warnings);
+  }
+}
+
+// Enough of a picture's start to find its size, past whatever a JPEG puts before its frame.
+constexpr std::size_t PICTURE_START_BYTES = 1024 * 1024;
+
+std::wstring Wide(const char* text) { return std::wstring(text, text + std::strlen(text)); }
+
+const char* FormatName(platform::ImageFormat format) {
+  switch (format) {
+    case platform::ImageFormat::PNG: return "PNG";
+    case platform::ImageFormat::BMP: return "BMP";
+    case platform::ImageFormat::GIF: return "GIF";
+    case platform::ImageFormat::JPEG: return "JPEG";
+    case platform::ImageFormat::UNKNOWN: break;
+  }
+  return "picture";
+}
+
 // Why a picture loaded as none, as far as its first bytes tell.
 std::wstring WhyNoPicture(const std::wstring& path) {
-  const std::string start = ReadFileStart(path, platform::FOREIGN_FORMAT_BYTES);
+  const std::string start = ReadFileStart(path, PICTURE_START_BYTES);
   if (start.empty() && FileSize(path) == 0) return L"is empty";
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(start.data());
   const std::wstring rule = L"; a skin's pictures must be PNG, JPEG, GIF or BMP";
   if (const char* format = platform::ForeignFormatOf(bytes, start.size())) {
-    return L"is " + std::wstring(format, format + std::strlen(format)) + rule;
+    return L"is " + Wide(format) + rule;
   }
-  if (!start.empty() && platform::ImageFormatOf(bytes, start.size()) ==
-                            platform::ImageFormat::UNKNOWN) {
+  const platform::ImageFormat format = platform::ImageFormatOf(bytes, start.size());
+  if (!start.empty() && format == platform::ImageFormat::UNKNOWN) {
     return L"is in a format this clock does not know" + rule;
+  }
+  if (const std::optional<platform::PictureSize> size =
+          platform::OversizedPicture(bytes, start.size())) {
+    return L"is a " + Wide(FormatName(format)) + L" of " + std::to_wstring(size->width) +
+           L" x " + std::to_wstring(size->height) +
+           L" pixels, more than the clock takes (at most " +
+           std::to_wstring(platform::MAX_PICTURE_SIDE) + L" pixels a side and " +
+           std::to_wstring(platform::MAX_PICTURE_BYTES / (1024 * 1024)) + L" MB decoded)";
   }
   return L"holds no picture this clock can decode";
 }
@@ -116,27 +161,49 @@ void NoteImages(SkinVerdict& verdict) {
   }
 }
 
-// Which step of the path to a missing file name is absent, so the author knows what to fix.
-std::wstring MissingElementHint(XmlDocument* document, std::size_t part) {
-  if (document == nullptr) return L"the settings no longer load";
-  if (document->SelectNode(L"/skin").IsEmpty()) {
-    return L"the document element must be <skin>, in no namespace";
+// Whether a file name that does not open here would open on Windows, and then why not here.
+std::wstring WindowsWouldOpen(const SkinCheck& check, XmlDocument* settings, std::size_t part) {
+  if (OnWindows()) return {};
+  const std::wstring found = FoundAsWindowsFinds(check.folderPath, check.fileName);
+  if (found.empty()) return {};
+  std::wstring why;
+  if (check.fileName.find(L'\\') != std::wstring::npos) {
+    why = L"a backslash does not separate folders here, use /";
+  } else if (found.size() != check.fileName.size()) {
+    why = L"a name's trailing dots and spaces count here";
+  } else {
+    why = L"the folder has " + found + L", and names match case included here";
   }
-  const std::wstring element = SKIN_PARTS[part].element;
-  if (document->SelectNode(L"/skin/" + element).IsEmpty()) {
-    return L"<skin> has no <" + element + L"> element; names match case included";
+  why += L": Windows would open " + found;
+  // The skin loads there when every name after this one opens there too.
+  bool rest = settings != nullptr;
+  for (std::size_t later = part + 1; rest && later < SKIN_PART_COUNT; ++later) {
+    const XmlNode node = settings->SelectNode(SKIN_PARTS[later].fileNameExpression);
+    const std::wstring name = node.GetText();
+    rest = !node.IsEmpty() && (platform::FileExists(ImagePath(check.folderPath, name)) ||
+                               !FoundAsWindowsFinds(check.folderPath, name).empty());
   }
-  return L"<" + element + L"> has no <filename> element; values are element text, not attributes";
+  return rest ? why + L", so the skin would load on Windows" : why;
 }
 
-std::wstring OpenFailure(const SkinCheck& check) {
+std::wstring OpenFailure(const SkinCheck& check, XmlDocument* settings, std::size_t part) {
   if (check.fileName.empty()) return L"an empty name names the skin folder itself";
   std::wstring why = platform::WhyFileDoesNotOpen(check.path);
   if (why.empty()) why = L"it did not open when the check ran";
-  if (platform::PATH_SEPARATOR != L'\\' && check.fileName.find(L'\\') != std::wstring::npos) {
+  const std::wstring windows = WindowsWouldOpen(check, settings, part);
+  if (!windows.empty()) return why + L"; " + windows;
+  if (!OnWindows() && check.fileName.find(L'\\') != std::wstring::npos) {
     why += L"; a backslash does not separate folders here, use /";
   }
   return why;
+}
+
+// True for a file in UTF-32, which the Windows engine does not read and pugixml does.
+bool IsUtf32(const std::wstring& path) {
+  const std::string start = ReadFileStart(path, 4);
+  if (start.size() < 4) return false;
+  return start == std::string("\0\0\xFE\xFF", 4) || start == std::string("\xFF\xFE\0\0", 4) ||
+         start == std::string("\0\0\0<", 4) || start == std::string("<\0\0\0", 4);
 }
 
 std::wstring SettingsFailure(const SkinCheck& check) {
@@ -148,7 +215,22 @@ std::wstring SettingsFailure(const SkinCheck& check) {
   if (size > 0 && static_cast<std::uint64_t>(size) > xml::SETTINGS_FILE_SIZE_CAP) {
     return L"larger than " + std::to_wstring(xml::SETTINGS_FILE_SIZE_CAP / 1024) + L" KB";
   }
-  return L"it is not well-formed XML";
+  if (OnWindows() && IsUtf32(check.settingsPath)) {
+    return L"it is in UTF-32, which the Windows engine does not read (Linux does): save it as "
+           L"UTF-8";
+  }
+  // Loaded again for the engine's account of it, which the clock never asks for.
+  XmlDocument again;
+  try {
+    again.Load(check.settingsPath);
+  } catch (...) {
+    // The engine refused its set-up this time: no account.
+  }
+  const XmlLoadError error = again.LoadError();
+  if (error.reason.empty()) return L"it is not well-formed XML";
+  if (error.line <= 0) return error.reason;
+  return L"line " + std::to_wstring(error.line) + L", column " + std::to_wstring(error.column) +
+         L": " + error.reason;
 }
 
 // The settings as the author wrote them, in a document of the tool's own: ReadSkin's ReadInt has
@@ -163,11 +245,26 @@ std::unique_ptr<XmlDocument> SettingsAsWritten(const SkinCheck& check) {
   return nullptr;
 }
 
-std::wstring WithSeparator(const std::wstring& path) {
-  if (!path.empty() && (path.back() == platform::PATH_SEPARATOR || path.back() == L'/')) {
-    return path;
+// A warning for each name that opens here but would not on the other platform.
+void NotePlatforms(const SkinCheck& check, std::vector<std::wstring>& warnings) {
+  const auto note = [&](const std::wstring& what, const std::wstring& fileName) {
+    const std::wstring why = OnWindows() ? WhyLinuxWouldNotOpen(check.folderPath, fileName)
+                                         : WhyWindowsWouldNotOpen(check.folderPath, fileName);
+    if (!why.empty()) {
+      warnings.push_back(what + L" " + why + (OnWindows() ? L": Linux would refuse the skin"
+                                                          : L": Windows would refuse the skin"));
+    }
+  };
+  note(L"setting.xml", L"setting.xml");
+  if (!OnWindows() && IsUtf32(check.settingsPath)) {
+    warnings.push_back(
+        L"setting.xml is in UTF-32, which the Windows engine does not read: Windows would refuse "
+        L"the skin");
   }
-  return path + platform::PATH_SEPARATOR;
+  for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
+    note(Label(SKIN_PARTS[part].fileNameExpression) + L" " + Quoted(check.fileNames[part]),
+         check.fileNames[part]);
+  }
 }
 
 }  // namespace
@@ -179,16 +276,16 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
   switch (check.refusal) {
     case SkinRefusal::NONE:
       if (const std::unique_ptr<XmlDocument> settings = SettingsAsWritten(check)) {
-        for (const SkinPart& part : SKIN_PARTS) {
-          NoteCenterText(*settings, part.centerXExpression, verdict.warnings);
-          NoteCenterText(*settings, part.centerYExpression, verdict.warnings);
-        }
+        NoteSettings(*settings, verdict.warnings);
       }
       NoteImages(verdict);
+      NotePlatforms(check, verdict.warnings);
       break;
     case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
       if (IsFolder(folderPath)) {
         verdict.detail = platform::WhyFileDoesNotOpen(check.settingsPath);
+        const std::wstring hint = MissingSettingsHint(check.folderPath);
+        if (!hint.empty()) verdict.detail += L"; " + hint;
       } else {
         verdict.detail =
             FileSize(folderPath) >= 0 ? L"it is a file, not a folder" : L"no such folder";
@@ -203,12 +300,25 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
     default: {
       const std::size_t part = (static_cast<std::size_t>(check.refusal) - 3) / 2;
       const bool elementMissing = static_cast<int>(check.refusal) % 2 == 1;
-      verdict.detail = elementMissing ? MissingElementHint(SettingsAsWritten(check).get(), part)
-                                      : OpenFailure(check);
+      const std::unique_ptr<XmlDocument> settings = SettingsAsWritten(check);
+      if (!elementMissing) {
+        verdict.detail = OpenFailure(check, settings.get(), part);
+      } else if (settings) {
+        verdict.detail = MissingFileNameHint(*settings, part);
+      } else {
+        verdict.detail = L"the settings no longer load";
+      }
       break;
     }
   }
   return verdict;
+}
+
+std::wstring WithSeparator(const std::wstring& path) {
+  if (!path.empty() && (path.back() == platform::PATH_SEPARATOR || path.back() == L'/')) {
+    return path;
+  }
+  return path + platform::PATH_SEPARATOR;
 }
 
 std::wstring VerdictLine(const SkinVerdict& verdict) {

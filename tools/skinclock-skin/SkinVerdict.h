@@ -24,4 +24,7 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath);
 // "ok: dial W x H; centres: ..." or "refused: ...", without the folder name.
 std::wstring VerdictLine(const SkinVerdict& verdict);
 
+// The folder's path as the skin rules want it: ending in a separator.
+std::wstring WithSeparator(const std::wstring& path);
+
 }  // namespace tool

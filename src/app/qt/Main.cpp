@@ -2,38 +2,46 @@
 
 #include "app/qt/ClockShell.h"
 #include "app/qt/ExitSignals.h"
+#include "app/qt/QtEnvironment.h"
 #include "platform/Session.h"
 
 #include <QApplication>
 
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
-// Wayland lets no program place its own window or keep it on top; XWayland does.
-void PreferX11OnWayland() {
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (wayland != nullptr && *wayland != '\0' && (platform == nullptr || *platform == '\0')) {
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+const char USAGE[] =
+    "usage: skinclock [--help] [--version]\n"
+    "\n"
+    "Shows an analog clock drawn from a skin, a folder of pictures and a setting.xml in the\n"
+    "Theme folder beside the program, and an icon in the notification area whose menu switches\n"
+    "skins and ends the clock. Drag the clock with the left mouse button; Escape ends it.\n"
+    "Qt's own options, such as -display DISPLAY, are understood. skinclock-skin checks,\n"
+    "renders and previews skins.\n";
+
+// --help and --version are answered before Qt starts, so they need no display and open no
+// window; any other argument is Qt's, or ignored.
+bool AnsweredFromCommandLine(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(USAGE, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("skinclock " SKINCLOCK_VERSION);
+      return true;
+    }
   }
+  return false;
 }
-
-// A tick sends the server only the few pixels the needles moved; with shared-memory images Qt
-// would wait for a reply from the server before every paint, waking the process twice more.
-void PreferPlainImageTransfer() { setenv("QT_XCB_NO_MITSHM", "1", 0); }
-
-// Qt's own event loop waits once per wake-up and flushes to the server once; the GLib loop it
-// uses by default polls three times a tick and writes twice. The clock has nothing that needs
-// GLib's loop.
-void PreferQtEventLoop() { setenv("QT_NO_GLIB", "1", 0); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  PreferX11OnWayland();
-  PreferPlainImageTransfer();
-  PreferQtEventLoop();
+  if (AnsweredFromCommandLine(argc, argv)) return 0;
+  PrepareQtForClockWindow();
   QApplication::setApplicationName(QStringLiteral("skinclock"));
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);

@@ -3,7 +3,6 @@
 #include "app/win32/ClockShell.h"
 
 #include "face/DrawClock.h"
-#include "face/TimeSample.h"
 #include "skin/CurrentSkin.h"
 
 #include <ctime>
@@ -89,11 +88,6 @@ void AddTrayIcon(HWND window) {
   CopyText(TrayIconData.szInfoTitle, ARRAYSIZE(TrayIconData.szInfoTitle), BALLOON_TITLE);
   TrayIconData.dwInfoFlags = NIIF_INFO;
   Shell_NotifyIconW(NIM_ADD, &TrayIconData);
-}
-
-void ArmClockTimer(HWND window) {
-  SetTimer(window, CLOCK_TIMER_ID, static_cast<UINT>(MillisecondsToNextSecond() + TICK_MARGIN_MS),
-           nullptr);
 }
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

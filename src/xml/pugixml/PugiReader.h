@@ -1,11 +1,15 @@
 #pragma once
 // The pieces of the Linux settings reader, which makes pugixml answer as the Windows engine does:
 // reading the file and its encoding (SettingsFile.cpp), the faults the Windows engine refuses
-// (WellFormed.cpp), and how the tree reads as text (WindowsText.cpp). XmlDocumentPugi.cpp puts
-// them together behind XmlDocument. Beside each rule, a comment names the test rows that pin it.
+// (WellFormed.cpp), how the tree reads as text (WindowsText.cpp), and where and why a file is not
+// well formed (ParseError.cpp). XmlDocumentPugi.cpp puts them together behind XmlDocument. Beside
+// each rule, a comment names the test rows that pin it.
+
+#include "xml/XmlDocument.h"
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -55,11 +59,17 @@ bool IsReadableEncoding(const std::string& declared, const std::vector<char>& by
                         pugi::xml_encoding found);
 void AppendUtf8(std::string& out, char32_t c);
 
+// A fault in the parsed text: where it lies (an offset into ParsedText) and what it is.
+struct Fault {
+  std::ptrdiff_t offset = 0;
+  std::string reason;
+};
+
 // WellFormed.cpp
 
-// False for a fault pugixml lets through and the Windows engine refuses; decodes the references
-// and drops the XML declaration on the way.
-bool CheckWellFormed(pugi::xml_document& document);
+// False, with the first fault, for a fault pugixml lets through and the Windows engine refuses;
+// decodes the references and drops the XML declaration on the way.
+bool CheckWellFormed(pugi::xml_document& document, Fault& fault);
 // True when the parsed document holds a document type declaration.
 bool HasDocumentType(const pugi::xml_document& document);
 
@@ -73,5 +83,15 @@ std::string NodeText(const Tree& tree, const pugi::xpath_node& found);
 // Forgets what was noted about a subtree that is about to go, so no later node that reuses its
 // memory inherits it.
 void ForgetSubtree(Tree& tree, pugi::xml_node top);
+
+// ParseError.cpp
+
+// The file's text as pugixml parsed it from the bytes in this encoding: UTF-8, a byte order mark
+// kept as U+FEFF. pugixml's offsets count bytes of this text.
+std::string ParsedText(const std::vector<char>& bytes, pugi::xml_encoding encoding);
+// What pugixml's own failure was, in words, with the names of the elements involved.
+Fault ParseFault(const std::string& text, const pugi::xml_parse_result& result);
+// The fault's line and column, counted in characters from 1 as an editor shows them.
+XmlLoadError Locate(const std::string& text, const Fault& fault);
 
 }  // namespace xml::pugi_reader

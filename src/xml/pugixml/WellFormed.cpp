@@ -3,6 +3,7 @@
 #include "xml/pugixml/PugiReader.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -16,23 +17,35 @@ bool IsXmlCharacter(char32_t c) {
          (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-// Well-formed UTF-8 of characters that XML allows (NotWellFormedTest's BadUtf8 and
-// ForbiddenCharacters rows).
-bool IsXmlText(const char* text) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+// Where well-formed UTF-8 of characters that XML allows ends: the length of the text when it all
+// is (NotWellFormedTest's BadUtf8 and ForbiddenCharacters rows). `why` says what stopped it.
+std::size_t XmlTextLength(const char* text, std::string* why = nullptr) {
+  const unsigned char* start = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* p = start;
   while (*p) {
+    const unsigned char* at = p;
     const unsigned char lead = *p++;
     int more = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
              : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
-    if (more < 0) return false;
-    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
-    for (; more > 0; --more, ++p) {
-      if ((*p & 0xC0) != 0x80) return false;
+    bool utf8 = more >= 0;
+    char32_t c = more <= 0 ? lead : lead & (0x3F >> more);
+    for (; utf8 && more > 0; --more, ++p) {
+      utf8 = (*p & 0xC0) == 0x80;
       c = (c << 6) | (*p & 0x3F);
     }
-    if (!IsXmlCharacter(c)) return false;  // also catches overlong and surrogate forms
+    // Also catches overlong and surrogate forms.
+    if (!utf8 || !IsXmlCharacter(c)) {
+      if (why != nullptr) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        *why = utf8 ? std::string("a character XML does not allow (") + code + ")"
+                    : "bytes that are not UTF-8 (a file in another encoding must say which in "
+                      "its XML declaration)";
+      }
+      return static_cast<std::size_t>(at - start);
+    }
   }
-  return true;
+  return static_cast<std::size_t>(p - start);
 }
 
 bool IsNameCharacter(char c, bool first) {
@@ -46,13 +59,15 @@ bool IsNameCharacter(char c, bool first) {
 // of its ForbiddenCharacters rows; XmlDocumentTest.ReferencesAreDecoded). A reference to a
 // declared entity stays as it is written: this reader never expands entities, so no file is
 // fetched and no bomb goes off (HostileFileTest).
-bool DecodeReferences(const char* raw, std::string& out) {
+// `bad` is where the reference that is not one begins.
+bool DecodeReferences(const char* raw, std::string& out, std::size_t& bad) {
   out.clear();
   for (const char* p = raw; *p;) {
     if (*p != '&') {
       out += *p++;
       continue;
     }
+    bad = static_cast<std::size_t>(p - raw);
     const char* end = std::strchr(p, ';');
     if (!end) return false;
     const std::string name(p + 1, end);
@@ -91,63 +106,129 @@ bool DecodeReferences(const char* raw, std::string& out) {
   return true;
 }
 
-// NotWellFormedTest's DuplicateAttribute row.
-bool HasDuplicateAttribute(pugi::xml_node element) {
+// NotWellFormedTest's DuplicateAttribute row: the name given twice, or null.
+const char* DuplicateAttribute(pugi::xml_node element) {
   std::unordered_set<std::string> names;
   for (pugi::xml_attribute attribute : element.attributes()) {
-    if (!names.insert(attribute.name()).second) return true;
+    if (!names.insert(attribute.name()).second) return attribute.name();
   }
+  return nullptr;
+}
+
+// Where a node begins in the parsed text, plus `within` bytes into its name or value.
+std::ptrdiff_t OffsetOf(pugi::xml_node node, std::size_t within = 0) {
+  const std::ptrdiff_t offset = node.offset_debug();
+  return offset < 0 ? 0 : offset + static_cast<std::ptrdiff_t>(within);
+}
+
+bool Fail(Fault& fault, std::ptrdiff_t offset, std::string reason) {
+  fault = {offset, std::move(reason)};
   return false;
 }
 
-bool CheckNode(pugi::xml_node node, std::string& scratch) {
-  if (!IsXmlText(node.name()) || !IsXmlText(node.value())) return false;
+bool CheckText(pugi::xml_node node, const char* text, Fault& fault) {
+  std::string why;
+  const std::size_t length = XmlTextLength(text, &why);
+  return text[length] == '\0' || Fail(fault, OffsetOf(node, length), why);
+}
+
+bool CheckReferences(pugi::xml_node node, const char* text, std::string& scratch, Fault& fault) {
+  std::size_t bad = 0;
+  return DecodeReferences(text, scratch, bad) ||
+         Fail(fault, OffsetOf(node, bad),
+              "an & that begins no reference (write &amp; for the character itself)");
+}
+
+// NotWellFormedTest's Comments rows.
+bool CheckComment(pugi::xml_node comment, Fault& fault) {
+  const std::string value = comment.value();
+  const std::size_t dashes = value.find("--");
+  if (dashes == std::string::npos && (value.empty() || value.back() != '-')) return true;
+  return Fail(fault, OffsetOf(comment, dashes == std::string::npos ? value.size() - 1 : dashes),
+              "a comment that holds --, which XML allows only at its end");
+}
+
+bool CheckNode(pugi::xml_node node, std::string& scratch, Fault& fault) {
+  if (!CheckText(node, node.name(), fault) || !CheckText(node, node.value(), fault)) return false;
+  if (node.type() == pugi::node_comment) return CheckComment(node, fault);
   if (node.type() == pugi::node_pcdata) {
-    if (!DecodeReferences(node.value(), scratch)) return false;
+    if (!CheckReferences(node, node.value(), scratch, fault)) return false;
     node.set_value(scratch.c_str());
   }
   if (node.type() != pugi::node_element) return true;
   for (pugi::xml_attribute attribute : node.attributes()) {
-    if (!IsXmlText(attribute.name()) || !IsXmlText(attribute.value())) return false;
-    if (!DecodeReferences(attribute.value(), scratch)) return false;
+    if (!CheckText(node, attribute.name(), fault) || !CheckText(node, attribute.value(), fault) ||
+        !CheckReferences(node, attribute.value(), scratch, fault)) {
+      fault.offset = OffsetOf(node);
+      return false;
+    }
     attribute.set_value(scratch.c_str());
   }
-  return !HasDuplicateAttribute(node);
+  if (const char* twice = DuplicateAttribute(node)) {
+    return Fail(fault, OffsetOf(node),
+                "attribute " + std::string(twice) + " given twice in <" + node.name() + ">");
+  }
+  return true;
+}
+
+// Where a top-level text's first character that is not white space lies.
+std::size_t FirstNonSpace(const char* text) {
+  std::size_t i = 0;
+  while (text[i] != '\0' && IsXmlSpace(text[i])) ++i;
+  return i;
 }
 
 }  // namespace
 
 // Bytes that aren't UTF-8, characters XML forbids (also when written as references), a bare "&",
-// an attribute given twice, and content beside the root element (NotWellFormedTest's
-// ContentBesideTheRoot rows). The XML declaration goes: the Windows engine's XPath doesn't see it
-// either.
-bool CheckWellFormed(pugi::xml_document& document) {
+// an attribute given twice, "--" inside a comment, an XML declaration after anything else
+// (NotWellFormedTest's Declaration rows), and content beside the root element
+// (ContentBesideTheRoot rows). The XML declaration goes: the Windows engine's XPath doesn't see
+// it either.
+bool CheckWellFormed(pugi::xml_document& document, Fault& fault) {
   std::string scratch;
-  for (pugi::xml_node top = document.first_child(); top;) {
+  const pugi::xml_node first = document.first_child();
+  const pugi::xml_node root = document.document_element();
+  bool rootSeen = false;
+  for (pugi::xml_node top = first; top;) {
     const pugi::xml_node next = top.next_sibling();
     switch (top.type()) {
       case pugi::node_declaration:
+        if (top != first) {
+          return Fail(fault, OffsetOf(top) - 2,
+                      "an XML declaration <?xml ...?> that does not begin the file");
+        }
         document.remove_child(top);
         break;
       case pugi::node_pcdata:
-        if (!IsAllSpace(top.value())) return false;
+        if (!IsAllSpace(top.value())) {
+          return Fail(fault, OffsetOf(top, FirstNonSpace(top.value())),
+                      rootSeen ? "text after the document element <" + std::string(root.name()) +
+                                     "> has ended"
+                      : root   ? std::string("text before the document element")
+                               : std::string("text, but no element to hold it"));
+        }
         document.remove_child(top);
         break;
       case pugi::node_cdata:
-        return false;
+        return Fail(fault, OffsetOf(top), "a CDATA section outside the document element");
       case pugi::node_element:
-        if (top != document.document_element()) return false;
+        if (top != root) {
+          return Fail(fault, OffsetOf(top) - 1,
+                      "a second document element <" + std::string(top.name()) +
+                          ">: a file holds one, which holds the rest");
+        }
+        rootSeen = true;
         break;
       default:
-        if (!CheckNode(top, scratch)) return false;
+        if (!CheckNode(top, scratch, fault)) return false;
         break;
     }
     top = next;
   }
-  pugi::xml_node node = document.document_element();
-  const pugi::xml_node root = node;
+  pugi::xml_node node = root;
   while (node) {
-    if (!CheckNode(node, scratch)) return false;
+    if (!CheckNode(node, scratch, fault)) return false;
     if (node.first_child()) {
       node = node.first_child();
       continue;

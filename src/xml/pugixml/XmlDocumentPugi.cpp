@@ -23,12 +23,35 @@ struct XmlNode::Engine {
 
 struct XmlDocument::Engine {
   std::shared_ptr<Tree> tree;
+  // Where and why the file last loaded is not well formed.
+  XmlLoadError error;
 };
 
 namespace {
 
 XmlNode::Engine* NewNode(const std::shared_ptr<Tree>& tree, const pugi::xpath_node& node) {
   return new XmlNode::Engine{tree, node};
+}
+
+// NONE, or why the parsed document is not one. For NOT_WELL_FORMED, `fault` is set unless pugixml
+// itself failed, which its result tells.
+XmlLoadFault Judge(pugi::xml_document& document, const pugi::xml_parse_result& parsed,
+                   const std::string& declared, const std::vector<char>& bytes,
+                   xml::pugi_reader::Fault& fault) {
+  using namespace xml::pugi_reader;
+  if (!parsed) return XmlLoadFault::NOT_WELL_FORMED;
+  if (!IsReadableEncoding(declared, bytes, parsed.encoding)) {
+    fault = {0, "the declared encoding " + declared + " is not one the clock reads"};
+    return XmlLoadFault::NOT_WELL_FORMED;
+  }
+  if (!CheckWellFormed(document, fault)) return XmlLoadFault::NOT_WELL_FORMED;
+  if (!document.document_element()) {
+    fault = {0, "the file holds no element"};
+    return XmlLoadFault::NOT_WELL_FORMED;
+  }
+  // The Windows engines refuse a declaration or read its entities; so that a skin reads the
+  // same everywhere, none is accepted here either.
+  return HasDocumentType(document) ? XmlLoadFault::DOCUMENT_TYPE : XmlLoadFault::NONE;
 }
 
 }  // namespace
@@ -77,6 +100,15 @@ std::wstring XmlNode::GetText() const {
   return text;
 }
 
+std::wstring XmlNode::Name() const {
+  if (!engine_) return {};
+  const pugi::xpath_node& found = engine_->node;
+  std::string name = found.attribute() ? found.attribute().name() : found.node().name();
+  // Without the mark that hides a name in a namespace from XPath.
+  if (name.rfind("{}", 0) == 0) name.erase(0, 2);
+  return pugi::as_wide(name);
+}
+
 // ReadIntTest's empty, selfClosed and blank rows are written "0"; blankCdata, white space as the
 // engine returns it, is not empty and is left alone.
 std::int32_t XmlNode::ReadInt() {
@@ -101,7 +133,7 @@ void XmlDocument::Close() {
 
 bool XmlDocument::InitEngine() {
   Close();
-  document_.reset(new Engine{std::make_shared<Tree>()});
+  document_.reset(new Engine{std::make_shared<Tree>(), {}});
   return true;
 }
 
@@ -120,14 +152,13 @@ bool XmlDocument::Load(const std::wstring& path) {
   // pugixml never expands an entity nor fetches anything outside the file (HostileFileTest).
   const pugi::xml_parse_result parsed =
       document.load_buffer(bytes.data(), bytes.size(), PARSE_OPTIONS, pugi::encoding_auto);
-  fault_ = XmlLoadFault::NOT_WELL_FORMED;
-  if (parsed && document.document_element() &&
-      IsReadableEncoding(declared, bytes, parsed.encoding) && CheckWellFormed(document)) {
-    // The Windows engines refuse a declaration or read its entities; so that a skin reads the
-    // same everywhere, none is accepted here either.
-    fault_ = HasDocumentType(document) ? XmlLoadFault::DOCUMENT_TYPE : XmlLoadFault::NONE;
-  }
+  Fault fault;
+  fault_ = Judge(document, parsed, declared, bytes, fault);
   if (fault_ != XmlLoadFault::NONE) {
+    if (fault_ == XmlLoadFault::NOT_WELL_FORMED) {
+      const std::string text = ParsedText(bytes, parsed.encoding);
+      document_->error = Locate(text, parsed ? fault : ParseFault(text, parsed));
+    }
     // What pugixml parsed before the error is not a document.
     document.reset();
     return false;
@@ -137,6 +168,11 @@ bool XmlDocument::Load(const std::wstring& path) {
 }
 
 XmlLoadFault XmlDocument::LoadFault() const { return fault_; }
+
+XmlLoadError XmlDocument::LoadError() const {
+  if (fault_ != XmlLoadFault::NOT_WELL_FORMED || !document_) return {};
+  return document_->error;
+}
 
 XmlNode XmlDocument::GetDocumentElement() {
   XmlNode result;

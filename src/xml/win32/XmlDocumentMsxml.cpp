@@ -6,7 +6,9 @@
 #include "platform/win32/Guards.h"
 #include "xml/DecimalText.h"
 #include "xml/FileSizeCap.h"
+#include "xml/win32/Bstr.h"
 #include "xml/win32/EngineFactory.h"
+#include "xml/win32/ParseError.h"
 
 #include <windows.h>
 #include <comdef.h>
@@ -27,6 +29,7 @@ struct XmlDocument::Engine {
 namespace {
 
 using platform::ComPtr;
+using xml::Bstr;
 
 struct EngineClass {
   CLSID clsid;
@@ -45,28 +48,6 @@ const EngineClass ENGINE_CLASSES[] = {
 
 // mingw's uuid library lacks this one.
 const IID DOM_DOCUMENT2_IID = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-
-// An engine string, freed when it goes; empty when the copy could not be made.
-class Bstr {
- public:
-  Bstr() = default;
-  explicit Bstr(const std::wstring& text)
-      : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-  ~Bstr() { SysFreeString(value_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  explicit operator bool() const { return value_ != nullptr; }
-  BSTR Get() const { return value_; }
-  // The slot an out-parameter fills with a string this then owns.
-  BSTR* Out() {
-    SysFreeString(value_);
-    value_ = nullptr;
-    return &value_;
-  }
-
- private:
-  BSTR value_ = nullptr;
-};
 
 class Variant {
  public:
@@ -156,6 +137,12 @@ std::wstring XmlNode::GetText() const {
   std::wstring text;
   QueryText(text);
   return text;
+}
+
+std::wstring XmlNode::Name() const {
+  Bstr name;
+  if (!engine_ || FAILED(engine_->node->get_nodeName(name.Out())) || !name) return {};
+  return std::wstring(name.Get(), SysStringLen(name.Get()));
 }
 
 std::int32_t XmlNode::ReadInt() {
@@ -287,6 +274,13 @@ bool XmlDocument::Load(const std::wstring& path) {
 }
 
 XmlLoadFault XmlDocument::LoadFault() const { return fault_; }
+
+XmlLoadError XmlDocument::LoadError() const {
+  if (fault_ != XmlLoadFault::NOT_WELL_FORMED || !document_) return {};
+  const XmlLoadError error = xml::DocumentParseError(document_->document.Get());
+  // Wine's engine names no place: its SAX reader, reading the file again, does.
+  return error.line > 0 ? error : xml::ReaderParseError(path_);
+}
 
 XmlNode XmlDocument::GetDocumentElement() {
   XmlNode result;

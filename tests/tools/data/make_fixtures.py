@@ -8,6 +8,7 @@ are written by hand (zlib, no imaging package) so the bytes do not depend on a t
   each pointing up, pivots on their centre lines, so pixel probes can tell where each one points.
 - Warnings, NoDialPicture, Foreign: skins that load but look wrong.
 - refused/*: one skin per rule that refuses a skin, each failing at that rule and no earlier.
+- mistakes/*: one skin per mistake that authors make, each with a message that must name it.
 """
 
 import shutil
@@ -136,6 +137,38 @@ def main():
          settings(with_part("secondNeedle", ("secondNeedle", None, 1, 27))), ALL)
     skin(refused / "10-SecondEmptyName",
          settings(with_part("secondNeedle", ("secondNeedle", "", 1, 27))), ALL)
+
+    mistakes(HERE / "mistakes")
+
+
+def mistakes(root):
+    """The mistakes skin authors make, one per skin."""
+    compass = settings(COMPASS_PARTS)
+    skin(root / "MisspeltElement", compass.replace("secondNeedle", "secondNeedel"), ALL)
+    skin(root / "ElementCase", compass.replace("<filename>dial.png</filename>",
+                                               "<fileName>dial.png</fileName>"), ALL)
+    skin(root / "RootCase", compass.replace("skin>", "Skin>"), ALL)
+    skin(root / "ValuesAsAttributes",
+         compass.replace("<dial><filename>dial.png</filename><centerX>32</centerX>"
+                         "<centerY>32</centerY></dial>",
+                         '<dial centerX="32" centerY="32"><filename>dial.png</filename></dial>'),
+         ALL)
+    skin(root / "CentreMisspelt", compass.replace("<centerX>32</centerX>", "<centrX>32</centrX>"),
+         ALL)
+    # minuteNeedle's end tag left out: the parser finds out at </skin>, on line 7.
+    skin(root / "UnclosedElement", compass.replace("</minuteNeedle>", ""), ALL)
+    skin(root / "PictureCase", compass, {**without("dial.png"), "Dial.PNG": DIAL})
+    skin(root / "Backslash", compass.replace("hour.png", "img\\hour.png"),
+         {**without("hour.png"), "img/hour.png": HOUR})
+    skin(root / "HugeDial", compass, {**ALL, "dial.png": solid(20000, 12, (128, 128, 128, 255))})
+    skin(root / "SettingsPlural", None, {**ALL, "settings.xml": compass.encode()})
+    skin(root / "SettingsCase", None, {**ALL, "Setting.xml": compass.encode()})
+    skin(root / "SettingsTxt", None, {**ALL, "setting.xml.txt": compass.encode()})
+    skin(root / "OneLevelDown", None, {"Harbour/setting.xml": compass.encode(),
+                                       **{"Harbour/" + name: data for name, data in ALL.items()}})
+    # Read by the Linux engine, not by the Windows one.
+    skin(root / "Utf32", None,
+         {**ALL, "setting.xml": compass.replace("UTF-8", "UTF-32").encode("utf-32")})
 
 
 if __name__ == "__main__":

@@ -1,0 +1,7 @@
+#pragma once
+// What Qt is told before the application object exists, wherever the clock's window is shown:
+// in the clock and in the skin tool's preview.
+
+// X11 through XWayland under Wayland, plain image transfer to the server and Qt's own event loop.
+// Each is left as the environment says when it says anything.
+void PrepareQtForClockWindow();

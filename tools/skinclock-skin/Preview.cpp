@@ -1,0 +1,59 @@
+#include "Preview.h"
+
+#include "SkinVerdict.h"
+#include "ToolPlatform.h"
+#include "app/LoadSkin.h"
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tool {
+
+namespace {
+
+// Enough for any skin's folder; a folder far larger (a skin unpacked into a home folder, say) is
+// watched at its top.
+constexpr std::size_t MOST_WATCHED = 256;
+constexpr int DEEPEST_WATCHED = 3;
+
+void AddTree(const std::wstring& folder, int depth, std::vector<std::wstring>& paths) {
+  for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
+    if (paths.size() >= MOST_WATCHED) return;
+    if (entry.name == L"." || entry.name == L"..") continue;
+    const std::wstring path = folder + entry.name;
+    paths.push_back(path);
+    if (entry.isFolder && depth > 1) AddTree(path + platform::PATH_SEPARATOR, depth - 1, paths);
+  }
+}
+
+}  // namespace
+
+PreviewSession::PreviewSession(std::wstring folder)
+    : folder_(std::move(folder)), folderPath_(WithSeparator(folder_)) {}
+
+bool PreviewSession::Reload() {
+  const bool showed = showing_;
+  SkinVerdict verdict = JudgeSkin(folder_);
+  PrintLine(folder_ + L": " + VerdictLine(verdict));
+  for (const std::wstring& warning : verdict.warnings) PrintLine(L"  warning: " + warning);
+  if (verdict.reading.check.Passed()) {
+    const auto& paths = verdict.reading.check.imagePaths;
+    named_.assign(paths.begin(), paths.end());
+    showing_ = UseSkin(std::move(verdict.reading));
+  } else if (showing_) {
+    PrintLine(L"  the face shown is the one last read that loaded");
+  }
+  return showing_ && !showed;
+}
+
+std::vector<std::wstring> PreviewSession::WatchedPaths() const {
+  std::vector<std::wstring> paths{folderPath_};
+  AddTree(folderPath_, DEEPEST_WATCHED, paths);
+  for (const std::wstring& path : named_) paths.push_back(path);
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
+}
+
+}  // namespace tool

@@ -1,0 +1,45 @@
+#pragma once
+// skinclock-skin preview: a skin's face in the clock's own window at the current time, read again
+// whenever a file of its folder changes. The readings are the same on both platforms; showing the
+// window and watching the folder are each platform's own (qt/Preview.cpp, win32/Preview.cpp).
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// A burst of changes (an editor writes a file in several steps) is read once, this long after
+// its first change: well within the second an author waits.
+constexpr int RELOAD_DELAY_MS = 150;
+
+class PreviewSession {
+ public:
+  // `folder` names the skin folder as the user gave it.
+  explicit PreviewSession(std::wstring folder);
+
+  // Reads the skin afresh and prints its check verdict, as check does. A skin that loads is put
+  // in use (CurrentSkin, the window's size, the face); a refused one leaves the last good face,
+  // and a line says so. True when this reading brought the first face: the window, until then
+  // without a size, is to be placed.
+  bool Reload();
+
+  const std::wstring& Folder() const { return folder_; }
+  // The folder's path, ending in a separator.
+  const std::wstring& FolderPath() const { return folderPath_; }
+
+  // What to watch for changes: the folder, what lies in it, and the files its settings named at
+  // the last reading, which may lie elsewhere.
+  std::vector<std::wstring> WatchedPaths() const;
+
+ private:
+  std::wstring folder_;
+  std::wstring folderPath_;
+  bool showing_ = false;
+  std::vector<std::wstring> named_;
+};
+
+// Shows the window and watches the folder until Escape or a close ends the preview; the exit
+// status. Needs the imaging and COM sessions started, as RunSkinTool does.
+int RunPreview(PreviewSession& session);
+
+}  // namespace tool

@@ -1,0 +1,80 @@
+// The preview on Linux: the clock's own window and tick, and a watch on the skin's files.
+
+#include "../Preview.h"
+
+#include "app/Placement.h"
+#include "app/qt/ClockFaceWindow.h"
+#include "app/qt/SecondTicker.h"
+#include "face/DrawClock.h"
+#include "platform/ClockWindow.h"
+#include "skin/CurrentSkin.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace tool {
+
+namespace {
+
+void Centre(ClockFaceWindow& window) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->geometry() : QRect();
+  const platform::PixelRect rect = platform::ClockWindowRect();
+  window.setPosition(area.left() + CentredPosition(area.width(), rect.right - rect.left),
+                     area.top() + CentredPosition(area.height(), rect.bottom - rect.top));
+}
+
+}  // namespace
+
+int RunPreview(PreviewSession& session) {
+  ClockFaceWindow window([] { QCoreApplication::exit(0); });
+  window.setTitle(QStringLiteral("skinclock-skin preview: ") +
+                  QString::fromStdWString(session.Folder()));
+  platform::SetClockWindow(&window);
+  window.winId();
+  SecondTicker ticker([] { DrawClock(); });
+
+  // A watch ends on a file that is replaced, as editors save: every path is watched afresh after
+  // each reading.
+  QFileSystemWatcher watcher;
+  const auto watch = [&] {
+    const QStringList watched = watcher.files() + watcher.directories();
+    if (!watched.isEmpty()) watcher.removePaths(watched);
+    QStringList paths;
+    for (const std::wstring& path : session.WatchedPaths()) {
+      if (QFileInfo::exists(QString::fromStdWString(path))) paths << QString::fromStdWString(path);
+    }
+    if (!paths.isEmpty()) watcher.addPaths(paths);
+  };
+  QTimer reload;
+  reload.setSingleShot(true);
+  reload.setInterval(RELOAD_DELAY_MS);
+  QObject::connect(&reload, &QTimer::timeout, [&] {
+    if (session.Reload()) Centre(window);
+    watch();
+  });
+  const auto changed = [&reload] {
+    if (!reload.isActive()) reload.start();
+  };
+  QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, changed);
+  QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, changed);
+
+  session.Reload();
+  watch();
+  Centre(window);
+  ticker.Start();
+  window.show();
+  window.raise();
+  window.requestActivate();
+  DrawClock();
+  const int status = QGuiApplication::exec();
+  ticker.Stop();
+  ReleaseSkinImages();
+  platform::SetClockWindow(nullptr);
+  return status;
+}
+
+}  // namespace tool
