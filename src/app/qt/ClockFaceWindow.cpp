@@ -1,9 +1,13 @@
 #include "app/qt/ClockFaceWindow.h"
 
+#include "app/Placement.h"
+#include "platform/ClockWindow.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <xcb/xcb.h>
 
@@ -24,6 +28,14 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 ClockFaceWindow::ClockFaceWindow(std::function<void()> requestExit,
                                  std::function<void(QPoint)> openMenu)
     : requestExit_(std::move(requestExit)), openMenu_(std::move(openMenu)) {}
+
+void ClockFaceWindow::CentreOnPrimaryScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen != nullptr ? screen->geometry() : QRect();
+  const platform::PixelRect rect = platform::ClockWindowRect();
+  setPosition(area.left() + CentredPosition(area.width(), rect.right - rect.left),
+              area.top() + CentredPosition(area.height(), rect.bottom - rect.top));
+}
 
 void ClockFaceWindow::SkipTaskbarAndPager() {
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();

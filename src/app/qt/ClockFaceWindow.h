@@ -18,6 +18,9 @@ class ClockFaceWindow : public platform::FaceWindow {
   // Marks the window as one that taskbars and pagers leave out; call before it is first shown.
   void SkipTaskbarAndPager();
 
+  // Puts the window, at the size the clock window has, in the middle of the primary screen.
+  void CentreOnPrimaryScreen();
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

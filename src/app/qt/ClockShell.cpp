@@ -72,7 +72,7 @@ bool ClockShell::Start() {
     tray_.hide();
     return false;
   }
-  Centre();
+  window_.CentreOnPrimaryScreen();
   WatchScreens();
   ticker_.Start();
   window_.show();
@@ -115,16 +115,6 @@ void ClockShell::ShowTrayIcon() {
                     QSystemTrayIcon::Information);
 }
 
-void ClockShell::Centre() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen != nullptr ? screen->geometry() : QRect();
-  const platform::PixelRect rect = platform::ClockWindowRect();
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
-  window_.setPosition(area.left() + CentredPosition(area.width(), width),
-                      area.top() + CentredPosition(area.height(), height));
-}
-
 void ClockShell::WatchScreens() {
   // Queued, so that a change that adds, removes and resizes screens in one go is judged once
   // Qt's list of screens has settled.
@@ -154,7 +144,7 @@ void ClockShell::KeepOnSomeScreen() {
   if (LiesOffEveryScreen({frame.left(), frame.top(), frame.left() + frame.width(),
                           frame.top() + frame.height()},
                          screens)) {
-    Centre();
+    window_.CentreOnPrimaryScreen();
   }
 }
 

@@ -29,7 +29,6 @@ class ClockShell {
  private:
   void BuildMenu(const SkinCatalogue& catalogue);
   void ShowTrayIcon();
-  void Centre();
   // A clock that a change of the screens has left wholly out of sight is centred again; one
   // still partly on a screen stays where the user put it.
   void WatchScreens();

@@ -2,7 +2,6 @@
 
 #include "../Preview.h"
 
-#include "app/Placement.h"
 #include "app/qt/ClockFaceWindow.h"
 #include "app/qt/SecondTicker.h"
 #include "face/DrawClock.h"
@@ -12,22 +11,9 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
 namespace tool {
-
-namespace {
-
-void Centre(ClockFaceWindow& window) {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen != nullptr ? screen->geometry() : QRect();
-  const platform::PixelRect rect = platform::ClockWindowRect();
-  window.setPosition(area.left() + CentredPosition(area.width(), rect.right - rect.left),
-                     area.top() + CentredPosition(area.height(), rect.bottom - rect.top));
-}
-
-}  // namespace
 
 int RunPreview(PreviewSession& session) {
   ClockFaceWindow window([] { QCoreApplication::exit(0); });
@@ -53,7 +39,7 @@ int RunPreview(PreviewSession& session) {
   reload.setSingleShot(true);
   reload.setInterval(RELOAD_DELAY_MS);
   QObject::connect(&reload, &QTimer::timeout, [&] {
-    if (session.Reload()) Centre(window);
+    if (session.Reload()) window.CentreOnPrimaryScreen();
     watch();
   });
   const auto changed = [&reload] {
@@ -64,7 +50,7 @@ int RunPreview(PreviewSession& session) {
 
   session.Reload();
   watch();
-  Centre(window);
+  window.CentreOnPrimaryScreen();
   ticker.Start();
   window.show();
   window.raise();
