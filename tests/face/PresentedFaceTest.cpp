@@ -109,6 +109,9 @@ long FirstScreenDifference(const TestWindow& window, const SkinRecord& skin) {
     for (int x = 0; x < skin.dialWidth; ++x) {
       const std::uint32_t face = window.FacePixel(x, y);
       const std::uint32_t expected = shaped ? platform::ShapedPixel(face) : face;
+      // Outside a window's shape X leaves what is read back undefined (here it is whatever lies
+      // beneath); ShapeIsTheFace checks that those pixels are cut away.
+      if (shaped && expected == 0) continue;
       const std::uint32_t seen = shown[static_cast<std::size_t>(y) * width + x];
       // Without alpha in the picture, a translucent pixel reads back as it would over black.
       const bool opaqueRead = (seen >> 24) == 0xFF && (expected >> 24) != 0xFF;

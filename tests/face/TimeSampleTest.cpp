@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 namespace {
@@ -85,9 +86,14 @@ TEST(TimeSample, AllFieldsComeFromOneStoredDate) {
 }
 
 TEST(TimeSample, NowMatchesTheLocalClock) {
-  const std::time_t before = std::time(nullptr);
+  // Bracketed by the clock the sample reads: std::time may come from a coarser kernel clock that
+  // lags it by milliseconds, putting a sample taken just after a second boundary out of bounds.
+  const auto now = [] {
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  };
+  const std::time_t before = now();
   const TimeSample sample = SampleTime();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = now();
   ASSERT_TRUE(sample.valid);
   EXPECT_GE(sample.millisecond, 0);
   EXPECT_LT(sample.millisecond, 1000);
