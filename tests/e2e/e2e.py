@@ -618,6 +618,47 @@ def case_interrupt_linux(args):
         clock.close()
 
 
+def bus_daemons():
+    """The process ids of the session-bus programs running now."""
+    found = set()
+    for entry in Path("/proc").iterdir():
+        try:
+            if entry.name.isdigit() and (entry / "comm").read_text().strip() in (
+                    "dbus-daemon", "dbus-launch"):
+                found.add(int(entry.name))
+        except OSError:  # gone meanwhile
+            pass
+    return found
+
+
+def case_no_session_bus_linux(args):
+    """With no session bus named (a console login, a bare X session) the clock starts none of its
+    own: it writes nothing to the home or the runtime folder and leaves no process behind; it runs
+    on without StatusNotifier."""
+    home = Path(tempfile.mkdtemp(prefix="skinclock-home-"))
+    runtime = Path(tempfile.mkdtemp(prefix="skinclock-runtime-"))
+    env = {k: v for k, v in os.environ.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
+    env.update(HOME=str(home), XDG_RUNTIME_DIR=str(runtime))
+    before = bus_daemons()
+    clock = Clock(args.exe, None, env=env)
+    try:
+        expect_first_good_skin_centred(clock)
+        check(NO_TRAY_LINE in clock.said(), "did not say where the menu is: %r" % clock.said())
+        clock.process.send_signal(signal.SIGTERM)
+        check(clock.wait_exit() == 0, "SIGTERM did not end with 0")
+        left = bus_daemons() - before
+        for pid in left:
+            with contextlib.suppress(ProcessLookupError):
+                os.kill(pid, signal.SIGTERM)
+        written = [str(p) for folder in (home, runtime) for p in folder.rglob("*")]
+        check(not written, "the clock wrote %r" % written)
+        check(not left, "session-bus programs left running: %r" % sorted(left))
+    finally:
+        clock.close()
+        shutil.rmtree(home, ignore_errors=True)
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
 def case_no_theme(args):
     clock = Clock(args.exe, args.helper, theme=False)
     try:
@@ -1431,6 +1472,7 @@ CASES = {
     "menu_windows": case_menu_windows,
     "escape": case_escape,
     "interrupt_linux": case_interrupt_linux,
+    "no_session_bus_linux": case_no_session_bus_linux,
     "window_manager_linux": case_window_manager_linux,
     "drag": case_drag,
     "no_theme": case_no_theme,

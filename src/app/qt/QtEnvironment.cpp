@@ -1,6 +1,9 @@
 #include "app/qt/QtEnvironment.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -22,10 +25,42 @@ void PreferPlainImageTransfer() { setenv("QT_XCB_NO_MITSHM", "1", 0); }
 // GLib's loop.
 void PreferQtEventLoop() { setenv("QT_NO_GLIB", "1", 0); }
 
+// A D-Bus address value: bytes other than these few are written %XX.
+std::string AddressValue(const std::string& text) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char c : text) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+        c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+// With no session bus named, libdbus falls back to starting one of its own (dbus-launch
+// --autolaunch), which writes under ~/.dbus and leaves a daemon running after the clock. The
+// clock names the bus a desktop session keeps in its runtime folder instead: where there is
+// none, the connection fails and the tray goes without StatusNotifier.
+void NoSessionBusOfItsOwn() {
+  const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (named != nullptr && *named != '\0') return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string folder = runtime != nullptr && *runtime == '/'
+                                 ? std::string(runtime)
+                                 : "/run/user/" + std::to_string(getuid());
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + AddressValue(folder + "/bus")).c_str(), 1);
+}
+
 }  // namespace
 
 void PrepareQtForClockWindow() {
   PreferX11OnWayland();
   PreferPlainImageTransfer();
   PreferQtEventLoop();
+  NoSessionBusOfItsOwn();
 }
