@@ -42,7 +42,10 @@ def main():
     fixture = (DATA / "skins" / "Small" / "setting.xml").read_text()
     for name in ("dial.png", "hour.png", "minute.png", "second.png"):
         fixture = fixture.replace(name, "i.png")
+    # The ends of 32 bits on needle centres, which the drawing negates and adds.
     variants = [fixture.encode(), fixture.replace("<centerX>20", "<centerX>-99999999999").encode(),
+                fixture.replace("<centerX>2<", "<centerX>-2147483648<").encode(),
+                fixture.replace("<centerY>12<", "<centerY>2147483647<").encode(),
                 b"<skin><dial><filename>i.png</filename></dial></skin>"]
     small = [p for p in images if p.stat().st_size <= 4096][::8]
     for i, image in enumerate(small):

@@ -2,6 +2,7 @@
 
 #include "platform/Image.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // this document, so whoever wants the texts as the author wrote them reads a document of its own.
 std::int32_t ReadCenter(XmlDocument& document, const wchar_t* expression) {
   XmlNode node = document.SelectNode(expression);
-  return node.ReadInt();
+  return HeldCenter(node.ReadInt());
 }
 
 std::int32_t Width(const platform::ImagePtr& image) {
@@ -21,6 +22,10 @@ std::int32_t Height(const platform::ImagePtr& image) {
 }
 
 }  // namespace
+
+std::int32_t HeldCenter(std::int32_t value) {
+  return std::clamp(value, -CENTER_LIMIT, CENTER_LIMIT);
+}
 
 SkinReading ReadSkin(const std::wstring& folderPath) {
   SkinReading reading;

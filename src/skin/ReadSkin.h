@@ -12,9 +12,17 @@ struct SkinReading {
   // Passed() when the skin is usable; otherwise the first check that refused it, or READ_FAILED.
   SkinCheck check;
   // Empty unless the check passed. Then all four images are there (each may hold no picture), the
-  // dial's size is its picture's, and the centres are the settings' values.
+  // dial's size is its picture's, and the centres are the settings' values held to
+  // +-CENTER_LIMIT.
   SkinRecord skin;
 };
+
+// The largest centre, either way, that a skin may give: far beyond any picture a skin may hold,
+// and far enough inside 32 bits that the drawing's arithmetic on it cannot overflow.
+constexpr std::int32_t CENTER_LIMIT = 1000000;
+
+// A centre as the settings give it, held to +-CENTER_LIMIT.
+std::int32_t HeldCenter(std::int32_t value);
 
 // Checks the folder (path ending in a separator) and, when it passes, decodes the images and reads
 // the centres, in the order dial, hour, minute, second needle. Touches neither CurrentSkin nor any

@@ -73,12 +73,16 @@ void NoteCenterText(XmlDocument& document, std::size_t part, const wchar_t* expr
   }
   const std::wstring text = node.GetText();
   const std::wstring value = Trimmed(text);
-  const std::wstring reads = std::to_wstring(xml::ParseDecimal(text));
+  const std::int32_t held = HeldCenter(xml::ParseDecimal(text));
+  const std::wstring reads = std::to_wstring(held);
   if (value.empty()) {
     warnings.push_back(label + L" is empty: it counts as 0");
   } else if (!IsPlainInteger(value)) {
     warnings.push_back(label + L" " + Quoted(text) + L" is not a whole number: it counts as " +
                        reads);
+  } else if (held != xml::ParseDecimal(text)) {
+    warnings.push_back(label + L" " + value + L" is beyond " + std::to_wstring(CENTER_LIMIT) +
+                       L" either way: it counts as " + reads);
   }
 }
 

@@ -155,6 +155,9 @@ def mistakes(root):
          ALL)
     skin(root / "CentreMisspelt", compass.replace("<centerX>32</centerX>", "<centrX>32</centrX>"),
          ALL)
+    # The lowest 32-bit number, which the drawing would negate: held to the limit.
+    skin(root / "CentreBeyond",
+         compass.replace("<centerX>32</centerX>", "<centerX>-2147483648</centerX>"), ALL)
     # minuteNeedle's end tag left out: the parser finds out at </skin>, on line 7.
     skin(root / "UnclosedElement", compass.replace("</minuteNeedle>", ""), ALL)
     skin(root / "PictureCase", compass, {**without("dial.png"), "Dial.PNG": DIAL})
