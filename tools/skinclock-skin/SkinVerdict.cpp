@@ -169,7 +169,9 @@ void NoteImages(SkinVerdict& verdict) {
 std::wstring WindowsWouldOpen(const SkinCheck& check, XmlDocument* settings, std::size_t part) {
   if (OnWindows()) return {};
   const std::wstring found = FoundAsWindowsFinds(check.folderPath, check.fileName);
-  if (found.empty()) return {};
+  // The very name is there and did not open (no permission, a dangling link, a device): Windows
+  // would find that same file, so nothing here says it would open it.
+  if (found.empty() || found == check.fileName) return {};
   std::wstring why;
   if (check.fileName.find(L'\\') != std::wstring::npos) {
     why = L"a backslash does not separate folders here, use /";

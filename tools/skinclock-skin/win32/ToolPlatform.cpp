@@ -1,5 +1,7 @@
 #include "../ToolPlatform.h"
 
+#include "../Printable.h"
+
 #include "platform/win32/Guards.h"
 #include "skin/SkinFolder.h"
 
@@ -16,13 +18,13 @@ namespace {
 void Write(DWORD which, std::FILE* stream, const std::wstring& line) {
   HANDLE handle = GetStdHandle(which);
   DWORD mode = 0;
-  const std::wstring text = line + L"\r\n";
+  const std::wstring text = Printable(line) + L"\r\n";
   if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
     DWORD written = 0;
     WriteConsoleW(handle, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
     return;
   }
-  const std::wstring plain = line + L"\n";
+  const std::wstring plain = Printable(line) + L"\n";
   const int size = WideCharToMultiByte(CP_UTF8, 0, plain.c_str(), static_cast<int>(plain.size()),
                                        nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
