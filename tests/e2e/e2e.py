@@ -286,6 +286,9 @@ class Clock:
         watch = Redraws(self.window)
         try:
             watch.next_after(redraws - 1, timeout=redraws + 3.0)
+        except Failure:
+            check(self.process.poll() is None, "the program ended")
+            raise
         finally:
             watch.close()
 
