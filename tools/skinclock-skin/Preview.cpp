@@ -32,7 +32,7 @@ void AddTree(const std::wstring& folder, int depth, std::vector<std::wstring>& p
 PreviewSession::PreviewSession(std::wstring folder)
     : folder_(std::move(folder)), folderPath_(WithSeparator(folder_)) {}
 
-bool PreviewSession::Reload() {
+bool PreviewSession::Reload(Clock& clock) {
   const bool showed = showing_;
   SkinVerdict verdict = JudgeSkin(folder_);
   PrintLine(folder_ + L": " + VerdictLine(verdict));
@@ -40,7 +40,7 @@ bool PreviewSession::Reload() {
   if (verdict.reading.check.Passed()) {
     const auto& paths = verdict.reading.check.imagePaths;
     named_.assign(paths.begin(), paths.end());
-    showing_ = UseSkin(std::move(verdict.reading));
+    showing_ = UseSkin(clock, std::move(verdict.reading));
   } else if (showing_) {
     PrintLine(L"  the face shown is the one last read that loaded");
   }

@@ -105,7 +105,7 @@ bool RenderSkin(const std::wstring& folder, const TimeOfDay& time, const std::ws
   }
   const SkinRecord& skin = verdict.reading.skin;
   // The clock draws nothing for such a skin either.
-  if (!skin.dialImage || !skin.hourImage) {
+  if (!HasFace(skin)) {
     PrintLine(folder + L": not rendered: the skin lacks a dial or an hour needle image");
     return false;
   }
