@@ -35,8 +35,7 @@ PreviewSession::PreviewSession(std::wstring folder)
 bool PreviewSession::Reload(Clock& clock) {
   const bool showed = showing_;
   SkinVerdict verdict = JudgeSkin(folder_);
-  PrintLine(folder_ + L": " + VerdictLine(verdict));
-  for (const std::wstring& warning : verdict.warnings) PrintLine(L"  warning: " + warning);
+  PrintVerdict(folder_, verdict);
   if (verdict.reading.check.Passed()) {
     const auto& paths = verdict.reading.check.imagePaths;
     named_.assign(paths.begin(), paths.end());
