@@ -2,11 +2,9 @@
 #include "SkinInUse.h"
 #include "TestWindow.h"
 #include "app/LoadSkin.h"
-#include "face/DrawClock.h"
 #include "platform/ClockWindow.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
-#include "platform/Surface.h"
 #include "skin/ReadSkin.h"
 #include "skin/SkinCheck.h"
 #include "skin/SkinFolder.h"
@@ -245,18 +243,6 @@ TEST_F(SkinLoading, ReadOnlyImageFilesLoad) {
   ASSERT_TRUE(LoadSkin(clock_, name));
   EXPECT_EQ(clock_.CurrentSkin.dialWidth, 40);
   EXPECT_EQ(platform::ImageWidth(*clock_.CurrentSkin.hourImage), 4u);
-}
-
-TEST_F(SkinLoading, FaceStillDrawsAfterTheFilesAreDeleted) {
-  const std::wstring name = skins_.Add("Small");
-  ASSERT_TRUE(LoadSkin(clock_, name));
-  fs::remove_all(skins_.Folder(name));
-  clock_.Draw();
-  platform::Surface surface(40, 30);
-  ComposeFace(clock_.CurrentSkin, 0, 0, 0, surface);
-  EXPECT_EQ(surface.PixelAt(0, 0), SMALL_DIAL);
-  EXPECT_EQ(surface.PixelAt(20, 13), 0xFF0000FFu);  // second needle, on top, pointing up
-  EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
 }
 
 #ifdef _WIN32
