@@ -2,7 +2,7 @@
 // Synthetic skins of any dial size: an opaque disc with ticks and three tapered needles, scaled
 // from the proportions of the 240 px Classic skin.
 
-#include "skin/CurrentSkin.h"
+#include "skin/SkinRecord.h"
 
 #include <string>
 

@@ -102,14 +102,13 @@ platform::FaceWindow* BenchWindow() {
     auto* made = new platform::FaceWindow();
     made->setPosition(0, 0);
     made->show();
-    platform::SetClockWindow(made);
     return made;
   }();
   return window;
 }
 
 void PresentFace(const SkinRecord& skin, int hour, int minute, int second) {
-  platform::WindowFrame frame(skin.dialWidth, skin.dialHeight);
+  platform::WindowFrame frame(platform::WindowOf(*BenchWindow()), skin.dialWidth, skin.dialHeight);
   ComposeFace(skin, hour, minute, second, frame.surface());
   frame.Present();
 }
@@ -150,15 +149,17 @@ void WindowWholeFace(benchmark::State& state) {
 
 std::wstring BenchSkinName(int size) { return L"bench" + std::to_wstring(size); }
 
+// Reading and putting in use, with no window to size or draw.
 void LoadSkinOfSize(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
+  Clock clock;
   for (auto _ : state) {
-    if (!LoadSkin(BenchSkinName(size))) {
+    if (!LoadSkin(clock, BenchSkinName(size))) {
       state.SkipWithError("LoadSkin refused the generated skin");
       break;
     }
   }
-  ReleaseSkinImages();
+  ReleaseSkinImages(clock.CurrentSkin);
   state.SetComplexityN(static_cast<std::int64_t>(size) * size);
 }
 

@@ -7,7 +7,6 @@
 #include "app/LoadSkin.h"
 #include "face/DrawClock.h"
 #include "platform/Image.h"
-#include "skin/CurrentSkin.h"
 #include "skin/ReadSkin.h"
 #include "skin/SkinFolder.h"
 
@@ -44,12 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       !WriteBytes(folder + "i.png", data + 2 + settingsSize, size - 2 - settingsSize))
     std::abort();
 
+  // Each input starts from no skin.
+  Clock clock = ClockOn(*Window);
   const SkinReading reading = ReadSkin(Wide(folder));
-  const bool loaded = LoadSkin(name);
+  const bool loaded = LoadSkin(clock, name);
   // The same files read the same, and the clock puts in use exactly what was read.
   if (loaded != reading.check.Passed()) std::abort();
   if (loaded) {
-    const SkinRecord& skin = CurrentSkin;
+    const SkinRecord& skin = clock.CurrentSkin;
     for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
       if (!skin.Image(part) || skin.CenterX(part) != reading.skin.CenterX(part) ||
           skin.CenterY(part) != reading.skin.CenterY(part))
@@ -58,11 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (skin.dialWidth != static_cast<std::int32_t>(platform::ImageWidth(*skin.dialImage)) ||
         skin.dialWidth != reading.skin.dialWidth)
       std::abort();
-    DrawClock();
+    clock.Draw();
   } else if (reading.skin.dialImage) {
     std::abort();  // a refused reading hands nothing on
   }
-  // Each input starts from no skin.
-  CurrentSkin = SkinRecord{};
   return 0;
 }

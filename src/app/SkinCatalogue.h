@@ -18,7 +18,7 @@ constexpr std::int32_t SKIN_COMMAND_BASE = 5120;
 // Menu command identifier to skin folder name (the folder's own name, no path).
 using SkinCommandMap = std::map<std::int32_t, std::wstring>;
 
-// Loads the named skin into CurrentSkin; false leaves the current skin as it was.
+// Loads the named skin into its clock's CurrentSkin; false leaves the skin in use as it was.
 using SkinLoader = std::function<bool(const std::wstring& name)>;
 
 enum class MenuEntryKind { SKIN, BREAK, EXIT };

@@ -4,7 +4,6 @@
 #include "platform/ClockWindow.h"
 #include "platform/Image.h"
 #include "platform/Surface.h"
-#include "skin/CurrentSkin.h"
 
 NeedleAngles AnglesFor(int hour, int minute, int second) {
   NeedleAngles angles;
@@ -47,11 +46,13 @@ void ComposeFace(const SkinRecord& skin, int hour, int minute, int second,
   }
 }
 
-void DrawClock() {
-  if (!platform::ClockWindowExists() || !CurrentSkin.dialImage || !CurrentSkin.hourImage) return;
-  platform::WindowFrame frame(CurrentSkin.dialWidth, CurrentSkin.dialHeight);
+bool HasFace(const SkinRecord& skin) { return skin.dialImage && skin.hourImage; }
+
+void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window) {
+  if (!window.Exists() || !HasFace(skin)) return;
+  platform::WindowFrame frame(window, skin.dialWidth, skin.dialHeight);
   if (!frame.surface().HasPixels()) return;
   const TimeSample now = SampleTime();
-  ComposeFace(CurrentSkin, now.Hour(), now.Minute(), now.Second(), frame.surface());
+  ComposeFace(skin, now.Hour(), now.Minute(), now.Second(), frame.surface());
   frame.Present();
 }

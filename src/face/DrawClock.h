@@ -5,6 +5,7 @@
 #include "skin/SkinRecord.h"
 
 namespace platform {
+class ClockWindow;
 class Image;
 class Surface;
 }  // namespace platform
@@ -28,6 +29,10 @@ void DrawNeedle(const platform::Image& needle, int px, int py, float angle, int 
 void ComposeFace(const SkinRecord& skin, int hour, int minute, int second,
                  platform::Surface& surface);
 
-// Replaces the clock window's image with the face of CurrentSkin for the current local time.
-// Does nothing without a window, a dial image or an hour needle image.
-void DrawClock();
+// True when the skin has a face to draw: without a dial image or an hour needle image the clock
+// draws nothing, and nothing is rendered.
+bool HasFace(const SkinRecord& skin);
+
+// Replaces the window's image with the skin's face for the current local time. Does nothing
+// without a window, or for a skin with no face or a dial with no pixels.
+void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window);

@@ -1,6 +1,7 @@
 #pragma once
-// The clock window as the portable code sees it. Each shell creates the real window and hands it
-// to its platform half; until then the window does not exist and these calls do nothing.
+// A clock window as the portable code sees it. Each shell creates the real window, owns it and
+// hands its clock a ClockWindow naming it; a ClockWindow that names no window (or one already
+// gone) makes every call here do nothing.
 
 #include "platform/PixelRect.h"
 
@@ -10,21 +11,35 @@ namespace platform {
 
 class Surface;
 
-// True while the clock window exists.
-bool ClockWindowExists();
+// The platform's own window, as each platform half defines it (ClockWindowWin32.h,
+// qt/FaceWindow.h).
+struct NativeWindow;
 
-// The window's rectangle in screen pixels; all 0 when there is no window.
-PixelRect ClockWindowRect();
+// Names a window without owning it: copies name the same window.
+class ClockWindow {
+ public:
+  ClockWindow() = default;
+  explicit ClockWindow(NativeWindow* native) : native_(native) {}
 
-// Changes only the window's size: its top-left corner and its place in the stacking order stay.
-void ResizeClockWindow(int width, int height);
+  NativeWindow* Native() const { return native_; }
 
-// One redraw of the clock window. Construction notes the window's top-left corner and makes a
+  // True while the window exists.
+  bool Exists() const;
+  // The window's rectangle in screen pixels; all 0 when there is no window.
+  PixelRect Rect() const;
+  // Changes only the window's size: its top-left corner and its place in the stacking order stay.
+  void Resize(int width, int height) const;
+
+ private:
+  NativeWindow* native_ = nullptr;
+};
+
+// One redraw of a clock window. Construction notes the window's top-left corner and makes a
 // cleared width x height surface for it; Present replaces the window's whole image, alpha
 // included, keeping that corner; destruction gives everything back in reverse order.
 class WindowFrame {
  public:
-  WindowFrame(int width, int height);
+  WindowFrame(const ClockWindow& window, int width, int height);
   ~WindowFrame();
   WindowFrame(const WindowFrame&) = delete;
   WindowFrame& operator=(const WindowFrame&) = delete;

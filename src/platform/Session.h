@@ -1,6 +1,8 @@
 #pragma once
 // What must be running before images or settings files are touched, and stopped after.
 
+#include <cstdint>
+
 namespace platform {
 
 // GDI+ on Windows (started with version 1, no debug callback, background thread and external
@@ -11,6 +13,10 @@ class ImagingSession {
   ~ImagingSession();
   ImagingSession(const ImagingSession&) = delete;
   ImagingSession& operator=(const ImagingSession&) = delete;
+
+ private:
+  // GDI+'s token on Windows.
+  std::uintptr_t token_ = 0;
 };
 
 // COM on the calling thread on Windows (the settings reader's engine lives there); nothing on

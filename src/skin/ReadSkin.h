@@ -25,6 +25,6 @@ constexpr std::int32_t CENTER_LIMIT = 1000000;
 std::int32_t HeldCenter(std::int32_t value);
 
 // Checks the folder (path ending in a separator) and, when it passes, decodes the images and reads
-// the centres, in the order dial, hour, minute, second needle. Touches neither CurrentSkin nor any
+// the centres, in the order dial, hour, minute, second needle. Touches no skin in use nor any
 // window. Never throws: an error on the way gives READ_FAILED, an empty record and no paths.
 SkinReading ReadSkin(const std::wstring& folderPath);

@@ -13,8 +13,6 @@ const std::array<SkinPart, SKIN_PART_COUNT> SKIN_PARTS = {{
      L"/skin/secondNeedle/centerY"},
 }};
 
-namespace {
-
 // Checks 3, 5, 7, 9 for part i; the file check follows each.
 SkinRefusal FileNameMissing(std::size_t part) {
   return static_cast<SkinRefusal>(3 + 2 * static_cast<int>(part));
@@ -22,8 +20,10 @@ SkinRefusal FileNameMissing(std::size_t part) {
 SkinRefusal FileDoesNotOpen(std::size_t part) {
   return static_cast<SkinRefusal>(4 + 2 * static_cast<int>(part));
 }
-
-}  // namespace
+std::size_t RefusedPart(SkinRefusal refusal) {
+  return (static_cast<std::size_t>(refusal) - 3) / 2;
+}
+bool FileNameIsMissing(SkinRefusal refusal) { return static_cast<int>(refusal) % 2 == 1; }
 
 SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocument>& document) {
   SkinCheck check;

@@ -28,6 +28,13 @@ enum class SkinRefusal {
   READ_FAILED = 11,
 };
 
+// The refusals of checks 3 to 10, two to a part (its element missing, then its file not opening),
+// and back: the part a refusal of those checks concerns, and whether its element is missing.
+SkinRefusal FileNameMissing(std::size_t part);
+SkinRefusal FileDoesNotOpen(std::size_t part);
+std::size_t RefusedPart(SkinRefusal refusal);
+bool FileNameIsMissing(SkinRefusal refusal);
+
 // One image of a skin and the settings expressions that describe it.
 struct SkinPart {
   const wchar_t* element;

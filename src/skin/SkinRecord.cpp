@@ -24,3 +24,7 @@ std::int32_t& SkinRecord::CenterX(std::size_t part) { return this->*CENTERS_X[pa
 std::int32_t SkinRecord::CenterX(std::size_t part) const { return this->*CENTERS_X[part]; }
 std::int32_t& SkinRecord::CenterY(std::size_t part) { return this->*CENTERS_Y[part]; }
 std::int32_t SkinRecord::CenterY(std::size_t part) const { return this->*CENTERS_Y[part]; }
+
+void ReleaseSkinImages(SkinRecord& skin) {
+  for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) skin.Image(part).reset();
+}

@@ -35,3 +35,7 @@ struct SkinRecord {
   std::int32_t& CenterY(std::size_t part);
   std::int32_t CenterY(std::size_t part) const;
 };
+
+// Disposes of the skin's four images, dial first, and leaves none; the numbers keep their
+// values. Does nothing when no image is held.
+void ReleaseSkinImages(SkinRecord& skin);

@@ -101,6 +101,11 @@ class XmlDocument {
   void Close();
   bool InitEngine();
 
+  // Windows: what makes the engine's objects when a test has handed the document its own
+  // (xml/win32/EngineFactory.h); null for the system's CoCreateInstance. Unused on Linux.
+  friend struct EngineFactoryAccess;
+  void (*engineFactory_)() = nullptr;
+
   std::unique_ptr<Engine> document_;
   std::wstring path_;
   std::int32_t engineVersion_ = 0;

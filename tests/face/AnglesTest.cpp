@@ -33,13 +33,21 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleCase{13, 20, 15, 40.0f, 121.5f, 90.0f},
                       AngleCase{15, 45, 0, 112.5f, 270.0f, 0.0f},
                       AngleCase{23, 59, 59, 359.5f, 359.899994f, 354.0f},
+                      // Formed in float arithmetic these come out otherwise: minute 0.100000009,
+                      // hour 62.9999962, hour 120.500008, minute 60.2000046.
+                      AngleCase{0, 0, 1, 0.0f, 0.100000001f, 6.0f},
+                      AngleCase{2, 6, 0, 63.0f, 36.0f, 0.0f},
+                      AngleCase{4, 1, 0, 120.5f, 6.0f, 0.0f},
+                      AngleCase{9, 10, 2, 275.0f, 60.2000008f, 12.0f},
                       // Not valid time: all three read -1.
                       AngleCase{-1, -1, -1, -30.5f, -6.1f, -6.0f}));
 
 TEST(Angles, MinuteAngleIsRoundedFromDouble) {
-  // 359.9 has no exact float; the nearest is 359.899994, reached by one rounding from double.
-  EXPECT_EQ(AnglesFor(23, 59, 59).minute, static_cast<float>(359.9));
-  EXPECT_NE(AnglesFor(23, 59, 59).minute, 359.9f + 0.0001f);
+  // A second past twelve: the float nearest 0.1 from one rounding of the double sum; the same
+  // sum in float arithmetic lands a step above it.
+  const float inFloat = (1 / 60.0f) * 6.0f;
+  EXPECT_EQ(AnglesFor(0, 0, 1).minute, static_cast<float>(0.1));
+  EXPECT_NE(AnglesFor(0, 0, 1).minute, inFloat);
 }
 
 }  // namespace

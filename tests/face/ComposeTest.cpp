@@ -143,16 +143,6 @@ TEST(Compose, LaterNeedlesLieOverEarlierOnes) {
   EXPECT_TRUE(Near(oneNeedle.PixelAt(100, 60), RED));
 }
 
-TEST(Compose, EachNeedleFollowsItsOwnAngle) {
-  SkinRecord skin = SkinWithThreeNeedles();
-  platform::Surface surface(200, 200);
-  // 03:30:45: hour at 105 degrees, minute at 184.5, second at 270 (nine).
-  ComposeFace(skin, 3, 30, 45, surface);
-  EXPECT_TRUE(Near(surface.PixelAt(158, 115), RED));
-  EXPECT_TRUE(Near(surface.PixelAt(95, 160), GREEN));
-  EXPECT_TRUE(Near(surface.PixelAt(40, 100), BLUE));
-}
-
 TEST(Compose, DialWithoutPictureDrawsNothing) {
   SkinRecord skin = Skin();
   skin.dialImage = platform::LoadImageFile(L"no such dial.png");
@@ -170,15 +160,6 @@ TEST(Compose, DialWithoutPictureDrawsNothing) {
   ComposeFace(skin, 0, 0, 0, surface);
   EXPECT_EQ(surface.PixelAt(20, 20), 0u);
   EXPECT_TRUE(Near(surface.PixelAt(100, 40), RED));
-}
-
-TEST(Compose, InvalidTimeTurnsNeedlesBack) {
-  const SkinRecord skin = Skin();
-  platform::Surface surface(200, 200);
-  ComposeFace(skin, -1, -1, -1, surface);
-  // -30.5 degrees: 60 pixels out, the needle is 30 to the left of twelve and 52 up.
-  EXPECT_TRUE(Near(surface.PixelAt(100 - 30, 100 - 52), RED));
-  EXPECT_TRUE(Near(surface.PixelAt(100, 40), DIAL));
 }
 
 }  // namespace

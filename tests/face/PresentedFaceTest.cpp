@@ -75,8 +75,8 @@ SkinRecord Skin(int size, int shade) {
 }
 
 // The face for the second, through the window as the clock draws it each tick.
-void Present(const SkinRecord& skin, int hour, int minute, int second) {
-  platform::WindowFrame frame(skin.dialWidth, skin.dialHeight);
+void Present(const TestWindow& window, const SkinRecord& skin, int hour, int minute, int second) {
+  platform::WindowFrame frame(window.Window(), skin.dialWidth, skin.dialHeight);
   ComposeFace(skin, hour, minute, second, frame.surface());
   frame.Present();
 }
@@ -126,21 +126,21 @@ long FirstScreenDifference(const TestWindow& window, const SkinRecord& skin) {
 TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
   TestWindow window(40, 50, 10, 10);
   const SkinRecord first = Skin(150, 0);
-  platform::ResizeClockWindow(first.dialWidth, first.dialHeight);
+  window.Window().Resize(first.dialWidth, first.dialHeight);
   // 300 consecutive seconds through a change of the hour and of the half-day.
   int checked = 0;
   for (int t = 11 * 3600 + 56 * 60 + 10; t < 11 * 3600 + 61 * 60 + 10; ++t) {
     const int hour = t / 3600 % 24;
     const int minute = t / 60 % 60;
     const int second = t % 60;
-    Present(first, hour, minute, second);
+    Present(window, first, hour, minute, second);
     ASSERT_EQ(FirstDifference(window, first, hour, minute, second), -1)
         << hour << ":" << minute << ":" << second;
     ++checked;
   }
   EXPECT_EQ(checked, 300);
   // The same second drawn twice, as when a skin reloads within it: still the same face.
-  Present(first, 12, 1, 9);
+  Present(window, first, 12, 1, 9);
   EXPECT_EQ(FirstDifference(window, first, 12, 1, 9), -1);
 
   // Within that second, a skin of the same size with other pictures in the same places, then
@@ -148,12 +148,12 @@ TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
   const SkinRecord same = Skin(150, 60);
   const SkinRecord larger = Skin(171, 30);
   for (const SkinRecord* skin : {&same, &larger, &first}) {
-    platform::ResizeClockWindow(skin->dialWidth, skin->dialHeight);
-    Present(*skin, 12, 1, 9);
+    window.Window().Resize(skin->dialWidth, skin->dialHeight);
+    Present(window, *skin, 12, 1, 9);
     EXPECT_EQ(FirstDifference(window, *skin, 12, 1, 9), -1) << skin->dialWidth;
-    Present(*skin, 12, 1, 10);
+    Present(window, *skin, 12, 1, 10);
     EXPECT_EQ(FirstDifference(window, *skin, 12, 1, 10), -1) << skin->dialWidth;
-    Present(*skin, 12, 1, 9);
+    Present(window, *skin, 12, 1, 9);
   }
   EXPECT_EQ(FirstScreenDifference(window, first), -1);
 }
@@ -162,9 +162,9 @@ TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
 TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
   TestWindow window(40, 50, 10, 10);
   const SkinRecord skin = Skin(120, 20);
-  platform::ResizeClockWindow(skin.dialWidth, skin.dialHeight);
+  window.Window().Resize(skin.dialWidth, skin.dialHeight);
   for (int second = 0; second < 40; ++second) {
-    Present(skin, 3, 59, second);
+    Present(window, skin, 3, 59, second);
     ASSERT_EQ(FirstScreenDifference(window, skin), -1) << second;
     if (!platform::CompositingActive()) {
       ASSERT_TRUE(window.ShapeIsTheFace()) << second;

@@ -4,7 +4,6 @@
 #include "app/LoadSkin.h"
 #include "face/DrawClock.h"
 #include "platform/Surface.h"
-#include "skin/CurrentSkin.h"
 #include "skin/SkinFiles.h"
 #include "skin/SkinInUse.h"
 #include "skin/TestWindow.h"
@@ -31,37 +30,36 @@ struct Change {
 
 class SkinChangedWhileShown : public ::testing::TestWithParam<Change> {
  protected:
-  void SetUp() override { CurrentSkin = SkinRecord{}; }
   void TearDown() override {
-    CurrentSkin = SkinRecord{};
     std::error_code ignored;
     fs::remove_all(Moved(skins_.Folder(name_)), ignored);
   }
   ThemeSkins skins_;
   const std::wstring name_ = skins_.Add("Small");
   TestWindow window_{70, 80, 10, 10};
+  Clock clock_ = ClockOn(window_);
 };
 
 TEST_P(SkinChangedWhileShown, FaceGoesOnAndTheSkinIsRefusedAgain) {
   const std::wstring& name = name_;
-  ASSERT_TRUE(LoadSkin(name));
+  ASSERT_TRUE(LoadSkin(clock_, name));
 
   GetParam().apply(skins_.Folder(name));
 
   // The next redraw still has all it needs.
   const std::uint64_t faceBefore = window_.FaceKey();
-  DrawClock();
+  clock_.Draw();
   EXPECT_NE(window_.FaceKey(), faceBefore);
   EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
-  platform::Surface surface(CurrentSkin.dialWidth, CurrentSkin.dialHeight);
-  ComposeFace(CurrentSkin, 0, 0, 0, surface);
+  platform::Surface surface(clock_.CurrentSkin.dialWidth, clock_.CurrentSkin.dialHeight);
+  ComposeFace(clock_.CurrentSkin, 0, 0, 0, surface);
   EXPECT_EQ(surface.PixelAt(0, 0), SMALL_DIAL);
   EXPECT_EQ(surface.PixelAt(20, 13), SECOND_NEEDLE);
 
   // Chosen again, it is refused and what is shown stays.
-  const SkinInUse shown = SkinInUse::Now(window_);
-  EXPECT_FALSE(LoadSkin(name));
-  EXPECT_EQ(SkinInUse::Now(window_), shown);
+  const SkinInUse shown = SkinInUse::Now(clock_, window_);
+  EXPECT_FALSE(LoadSkin(clock_, name));
+  EXPECT_EQ(SkinInUse::Now(clock_, window_), shown);
 }
 
 void Remove(const fs::path& path) { fs::remove_all(path); }

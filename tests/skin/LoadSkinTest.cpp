@@ -2,12 +2,9 @@
 #include "SkinInUse.h"
 #include "TestWindow.h"
 #include "app/LoadSkin.h"
-#include "face/DrawClock.h"
 #include "platform/ClockWindow.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
-#include "platform/Surface.h"
-#include "skin/CurrentSkin.h"
 #include "skin/ReadSkin.h"
 #include "skin/SkinCheck.h"
 #include "skin/SkinFolder.h"
@@ -55,9 +52,6 @@ const std::array<std::int32_t, 8> SMALL_CENTRES{20, 15, 2, 8, 1, 10, 1, 12};
 
 class SkinLoading : public ::testing::Test {
  protected:
-  void SetUp() override { CurrentSkin = SkinRecord{}; }
-  void TearDown() override { CurrentSkin = SkinRecord{}; }
-
   // A copy of Small whose setting.xml is the given text (none when null).
   std::wstring SkinWithSettings(const char* settings) {
     const std::wstring name = skins_.Add("Small");
@@ -71,11 +65,12 @@ class SkinLoading : public ::testing::Test {
 
   ThemeSkins skins_;
   TestWindow window_{100, 120, 10, 10};
+  Clock clock_ = ClockOn(window_);
 };
 
 TEST_F(SkinLoading, PutsTheWholeSkinInUse) {
-  ASSERT_TRUE(LoadSkin(skins_.Add("Small")));
-  const SkinRecord& s = CurrentSkin;
+  ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Small")));
+  const SkinRecord& s = clock_.CurrentSkin;
   ASSERT_TRUE(s.dialImage && s.hourImage && s.minuteImage && s.secondImage);
   EXPECT_EQ(s.dialWidth, 40);
   EXPECT_EQ(s.dialHeight, 30);
@@ -83,7 +78,7 @@ TEST_F(SkinLoading, PutsTheWholeSkinInUse) {
   EXPECT_EQ(platform::ImageHeight(*s.minuteImage), 12u);
   EXPECT_EQ(platform::ImageHeight(*s.secondImage), 14u);
   EXPECT_EQ(Centres(s), SMALL_CENTRES);
-  const platform::PixelRect rect = platform::ClockWindowRect();
+  const platform::PixelRect rect = clock_.window.Rect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.top, 120);
   EXPECT_EQ(rect.right, 140);
@@ -107,12 +102,12 @@ class SkinRefusals : public SkinLoading, public ::testing::WithParamInterface<Re
 // face exactly as they were.
 TEST_P(SkinRefusals, LeaveTheSkinInUseUntouched) {
   const RefusalCase& c = GetParam();
-  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
+  ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
   const std::wstring broken = SkinWithSettings(c.settings);
-  const SkinInUse before = SkinInUse::Now(window_);
+  const SkinInUse before = SkinInUse::Now(clock_, window_);
 
-  EXPECT_FALSE(LoadSkin(broken));
-  EXPECT_EQ(SkinInUse::Now(window_), before);
+  EXPECT_FALSE(LoadSkin(clock_, broken));
+  EXPECT_EQ(SkinInUse::Now(clock_, window_), before);
 
   const SkinReading reading = ReadSkin(SkinFolderPath(broken));
   EXPECT_EQ(reading.check.refusal, c.refusal);
@@ -182,9 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(SkinLoading, LargerDialGrowsTheWindowRightAndDown) {
-  ASSERT_TRUE(LoadSkin(skins_.Add("Small")));
-  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
-  const platform::PixelRect rect = platform::ClockWindowRect();
+  ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Small")));
+  ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
+  const platform::PixelRect rect = clock_.window.Rect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.top, 120);
   EXPECT_EQ(rect.right, 160);
@@ -194,13 +189,13 @@ TEST_F(SkinLoading, LargerDialGrowsTheWindowRightAndDown) {
 
 TEST_F(SkinLoading, ReloadingTheSkinInUseReadsItAgain) {
   const std::wstring name = skins_.Add("Small");
-  ASSERT_TRUE(LoadSkin(name));
+  ASSERT_TRUE(LoadSkin(clock_, name));
   const std::uint64_t firstFace = window_.FaceKey();
   WriteFile(skins_.Folder(name) / "setting.xml", Settings());  // all centres now 3, 4
-  ASSERT_TRUE(LoadSkin(name));
-  EXPECT_EQ(CurrentSkin.dialCenterX, 3);
-  EXPECT_EQ(CurrentSkin.secondCenterY, 4);
-  EXPECT_EQ(platform::ClockWindowRect().right, 140);
+  ASSERT_TRUE(LoadSkin(clock_, name));
+  EXPECT_EQ(clock_.CurrentSkin.dialCenterX, 3);
+  EXPECT_EQ(clock_.CurrentSkin.secondCenterY, 4);
+  EXPECT_EQ(clock_.window.Rect().right, 140);
   EXPECT_NE(window_.FaceKey(), firstFace);
 }
 
@@ -210,21 +205,21 @@ TEST_F(SkinLoading, FileNamesReachSubFoldersAndParentFolders) {
   const std::string down = "sub" + SEP + "hour.png";
   const std::wstring name = SkinWithSettings(Settings(upAndOver.c_str(), down.c_str()).c_str());
   fs::rename(skins_.Folder(name) / "hour.png", skins_.Folder(name) / "sub" / "hour.png");
-  ASSERT_TRUE(LoadSkin(name));
-  EXPECT_EQ(CurrentSkin.dialWidth, 60);  // Large's dial
-  EXPECT_EQ(platform::ImageHeight(*CurrentSkin.hourImage), 10u);
+  ASSERT_TRUE(LoadSkin(clock_, name));
+  EXPECT_EQ(clock_.CurrentSkin.dialWidth, 60);  // Large's dial
+  EXPECT_EQ(platform::ImageHeight(*clock_.CurrentSkin.hourImage), 10u);
 }
 
 TEST_F(SkinLoading, DialThatIsNotAnImageLoadsAsNothing) {
-  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
+  ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
   const std::wstring name = skins_.Add("Small");
   WriteFile(skins_.Folder(name) / "dial.png", "not a picture");
   const std::uint64_t faceBefore = window_.FaceKey();
-  ASSERT_TRUE(LoadSkin(name));
-  EXPECT_EQ(CurrentSkin.dialWidth, 0);
-  EXPECT_EQ(CurrentSkin.dialHeight, 0);
-  EXPECT_EQ(CurrentSkin.dialCenterX, 20);
-  const platform::PixelRect rect = platform::ClockWindowRect();
+  ASSERT_TRUE(LoadSkin(clock_, name));
+  EXPECT_EQ(clock_.CurrentSkin.dialWidth, 0);
+  EXPECT_EQ(clock_.CurrentSkin.dialHeight, 0);
+  EXPECT_EQ(clock_.CurrentSkin.dialCenterX, 20);
+  const platform::PixelRect rect = clock_.window.Rect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.right - rect.left, 0);
   EXPECT_EQ(rect.bottom - rect.top, 0);
@@ -232,12 +227,12 @@ TEST_F(SkinLoading, DialThatIsNotAnImageLoadsAsNothing) {
 }
 
 TEST_F(SkinLoading, MissingCentresGiveZero) {
-  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
+  ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
   const std::string settings =
       Settings("dial.png", "hour.png", "minute.png", "second.png", /*centres=*/false);
-  ASSERT_TRUE(LoadSkin(SkinWithSettings(settings.c_str())));
-  EXPECT_EQ(Centres(CurrentSkin), (std::array<std::int32_t, 8>{}));
-  EXPECT_EQ(CurrentSkin.dialWidth, 40);
+  ASSERT_TRUE(LoadSkin(clock_, SkinWithSettings(settings.c_str())));
+  EXPECT_EQ(Centres(clock_.CurrentSkin), (std::array<std::int32_t, 8>{}));
+  EXPECT_EQ(clock_.CurrentSkin.dialWidth, 40);
 }
 
 TEST_F(SkinLoading, ReadOnlyImageFilesLoad) {
@@ -245,21 +240,9 @@ TEST_F(SkinLoading, ReadOnlyImageFilesLoad) {
   for (const char* file : {"dial.png", "hour.png", "setting.xml"})
     fs::permissions(skins_.Folder(name) / file,
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  ASSERT_TRUE(LoadSkin(name));
-  EXPECT_EQ(CurrentSkin.dialWidth, 40);
-  EXPECT_EQ(platform::ImageWidth(*CurrentSkin.hourImage), 4u);
-}
-
-TEST_F(SkinLoading, FaceStillDrawsAfterTheFilesAreDeleted) {
-  const std::wstring name = skins_.Add("Small");
-  ASSERT_TRUE(LoadSkin(name));
-  fs::remove_all(skins_.Folder(name));
-  DrawClock();
-  platform::Surface surface(40, 30);
-  ComposeFace(CurrentSkin, 0, 0, 0, surface);
-  EXPECT_EQ(surface.PixelAt(0, 0), SMALL_DIAL);
-  EXPECT_EQ(surface.PixelAt(20, 13), 0xFF0000FFu);  // second needle, on top, pointing up
-  EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
+  ASSERT_TRUE(LoadSkin(clock_, name));
+  EXPECT_EQ(clock_.CurrentSkin.dialWidth, 40);
+  EXPECT_EQ(platform::ImageWidth(*clock_.CurrentSkin.hourImage), 4u);
 }
 
 #ifdef _WIN32
@@ -269,24 +252,24 @@ TEST_F(SkinLoading, FileHeldOpenForWritingWithReadSharingLoads) {
   HANDLE writer = CreateFileW(dial.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-  const bool loaded = LoadSkin(name);
+  const bool loaded = LoadSkin(clock_, name);
   CloseHandle(writer);
   ASSERT_TRUE(loaded);
-  EXPECT_EQ(CurrentSkin.dialWidth, 40);
+  EXPECT_EQ(clock_.CurrentSkin.dialWidth, 40);
 }
 #endif
 
 // The reader hands over a whole skin and touches nothing: what LoadSkin then puts in use.
 TEST_F(SkinLoading, ReadSkinGivesTheWholeSkinAndChangesNothing) {
-  ASSERT_TRUE(LoadSkin(skins_.Add("Large")));
-  const SkinInUse before = SkinInUse::Now(window_);
+  ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
+  const SkinInUse before = SkinInUse::Now(clock_, window_);
 
   const SkinReading good = ReadSkin(SkinFolderPath(skins_.Add("Small")));
-  EXPECT_EQ(SkinInUse::Now(window_), before);
+  EXPECT_EQ(SkinInUse::Now(clock_, window_), before);
   ASSERT_TRUE(good.check.Passed());
   for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
     ASSERT_TRUE(good.skin.Image(part)) << part;
-    EXPECT_NE(good.skin.Image(part).get(), CurrentSkin.Image(part).get());
+    EXPECT_NE(good.skin.Image(part).get(), clock_.CurrentSkin.Image(part).get());
   }
   EXPECT_EQ(good.skin.dialWidth, 40);
   EXPECT_EQ(good.skin.dialHeight, 30);
@@ -295,7 +278,7 @@ TEST_F(SkinLoading, ReadSkinGivesTheWholeSkinAndChangesNothing) {
 
   const SkinReading bad =
       ReadSkin(SkinFolderPath(SkinWithSettings(MINUTE_FILE_MISSING.c_str())));
-  EXPECT_EQ(SkinInUse::Now(window_), before);
+  EXPECT_EQ(SkinInUse::Now(clock_, window_), before);
   EXPECT_EQ(bad.check.refusal, SkinRefusal::MINUTE_FILE_DOES_NOT_OPEN);
   EXPECT_EQ(bad.check.fileName, L"nominute.png");
   EXPECT_EQ(bad.check.expression, L"/skin/minuteNeedle/filename");

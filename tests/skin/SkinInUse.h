@@ -1,11 +1,10 @@
 #pragma once
-// What a skin load may change, read in one go: the skin in use (its image objects and numbers),
-// the clock window's rectangle and the face the window last took. A refused load leaves all of it
+// What a skin load may change, read in one go: the clock's skin in use (its image objects and
+// numbers), its window's rectangle and the face the window last took. A refused load leaves all of it
 // as it was.
 
 #include "TestWindow.h"
-#include "platform/ClockWindow.h"
-#include "skin/CurrentSkin.h"
+#include "app/Clock.h"
 
 #include <array>
 #include <cstdint>
@@ -29,14 +28,15 @@ struct SkinInUse {
   platform::PixelRect rect;
   std::uint64_t faceKey = 0;
 
-  static SkinInUse Now(const TestWindow& window) {
+  static SkinInUse Now(const Clock& clock, const TestWindow& window) {
     SkinInUse now;
+    const SkinRecord& skin = clock.CurrentSkin;
     for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part)
-      now.images[part] = CurrentSkin.Image(part).get();
-    now.dialWidth = CurrentSkin.dialWidth;
-    now.dialHeight = CurrentSkin.dialHeight;
-    now.centres = Centres(CurrentSkin);
-    now.rect = platform::ClockWindowRect();
+      now.images[part] = skin.Image(part).get();
+    now.dialWidth = skin.dialWidth;
+    now.dialHeight = skin.dialHeight;
+    now.centres = Centres(skin);
+    now.rect = clock.window.Rect();
     now.faceKey = window.FaceKey();
     return now;
   }

@@ -1,7 +1,5 @@
 #include "TestWindow.h"
 
-#include "platform/ClockWindow.h"
-
 #ifdef _WIN32
 #include "platform/win32/ClockWindowWin32.h"
 
@@ -27,20 +25,28 @@ TestWindow::TestWindow(int left, int top, int width, int height) {
                                 L"", WS_POPUP, left, top, width, height, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
   // Left hidden: sizing and UpdateLayeredWindow work the same, and wine maps a shown window slowly.
-  platform::ClockWindow = window;
-  platform::KeepPresentedFaces();
+  auto* faces = new platform::PresentedFace();
+  platform::KeepPresentedFaces(window, faces);
   window_ = window;
+  faces_ = faces;
 }
 
 TestWindow::~TestWindow() {
-  platform::ClockWindow = nullptr;
+  platform::KeepPresentedFaces(static_cast<HWND>(window_), nullptr);
   DestroyWindow(static_cast<HWND>(window_));
+  delete static_cast<platform::PresentedFace*>(faces_);
 }
 
-std::uint64_t TestWindow::FaceKey() const { return platform::LastPresentedFace().serial; }
+platform::ClockWindow TestWindow::Window() const {
+  return platform::WindowOf(static_cast<HWND>(window_));
+}
+
+std::uint64_t TestWindow::FaceKey() const {
+  return static_cast<const platform::PresentedFace*>(faces_)->serial;
+}
 
 std::uint32_t TestWindow::FacePixel(int x, int y) const {
-  const platform::PresentedFace& face = platform::LastPresentedFace();
+  const platform::PresentedFace& face = *static_cast<const platform::PresentedFace*>(faces_);
   if (x < 0 || y < 0 || x >= face.width || y >= face.height) return 0;
   return face.pixels[static_cast<std::size_t>(y) * face.width + x];
 }
@@ -74,13 +80,13 @@ TestWindow::TestWindow(int left, int top, int width, int height) {
   window->setPosition(left, top);
   window->ResizeToFace(QSize(width, height));
   window->show();
-  platform::SetClockWindow(window);
   window_ = window;
 }
 
-TestWindow::~TestWindow() {
-  platform::SetClockWindow(nullptr);
-  delete static_cast<platform::FaceWindow*>(window_);
+TestWindow::~TestWindow() { delete static_cast<platform::FaceWindow*>(window_); }
+
+platform::ClockWindow TestWindow::Window() const {
+  return platform::WindowOf(*static_cast<platform::FaceWindow*>(window_));
 }
 
 std::uint64_t TestWindow::FaceKey() const {

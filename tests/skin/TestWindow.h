@@ -1,8 +1,10 @@
 #pragma once
-// A real clock window for tests, handed to the platform layer as the clock window for the
-// object's lifetime: a layered tool window on Windows, a FaceWindow (offscreen Qt) on Linux. What
-// the window was last given reads back on both: from the FaceWindow itself on Linux, from the
-// platform layer's record of the faces the layered window took on Windows.
+// A real clock window for tests: a layered tool window on Windows, a FaceWindow (offscreen Qt) on
+// Linux. What the window was last given reads back on both: from the FaceWindow itself on Linux,
+// from the platform layer's record of the faces the layered window took on Windows.
+
+#include "app/Clock.h"
+#include "platform/ClockWindow.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,6 +15,9 @@ class TestWindow {
   ~TestWindow();
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
+
+  // The window as a clock names it.
+  platform::ClockWindow Window() const;
 
   // Changes whenever the window takes a face; 0 before the first.
   std::uint64_t FaceKey() const;
@@ -27,4 +32,13 @@ class TestWindow {
 
  private:
   void* window_ = nullptr;
+  // Windows: the faces the window took.
+  void* faces_ = nullptr;
 };
+
+// A clock with no skin yet, drawn on the test window; made after the window and gone before it.
+inline Clock ClockOn(const TestWindow& window) {
+  Clock clock;
+  clock.window = window.Window();
+  return clock;
+}

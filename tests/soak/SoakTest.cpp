@@ -11,7 +11,6 @@
 #include "platform/ClockWindow.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
-#include "skin/CurrentSkin.h"
 #include "skin/ReadSkin.h"
 
 #include <gtest/gtest.h>
@@ -95,9 +94,9 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
   ThemeSkins skins;
   const std::wstring small = skins.Add("Small");
   const std::wstring large = skins.Add("Large");
-  CurrentSkin = SkinRecord{};
   {
     TestWindow window(50, 60, 10, 10);
+    Clock clock = ClockOn(window);
     MemoryFigures warm;
     std::optional<std::uint32_t> warmHandles;
     int switched = 0, presented = 0, objectsBack = 0;
@@ -105,9 +104,9 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
     for (int i = 0; i < SWITCHES; ++i) {
       const bool toLarge = i % 2 == 1;
       const int width = toLarge ? 60 : 40;
-      const platform::PixelRect before = platform::ClockWindowRect();
-      if (LoadSkin(toLarge ? large : small) && CurrentSkin.dialWidth == width) {
-        const platform::PixelRect rect = platform::ClockWindowRect();
+      const platform::PixelRect before = clock.window.Rect();
+      if (LoadSkin(clock, toLarge ? large : small) && clock.CurrentSkin.dialWidth == width) {
+        const platform::PixelRect rect = clock.window.Rect();
         if (rect.right - rect.left == width && rect.left == before.left &&
             rect.top == before.top)
           ++switched;
@@ -131,7 +130,6 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
     ExpectFlat("skin switches", warm, ReadMemory());
     EXPECT_EQ(HandleCount(), warmHandles);
   }
-  CurrentSkin = SkinRecord{};
   if (const std::optional<LiveObjects> live = LiveGdiObjects()) {
     EXPECT_EQ(*live, LiveObjects{});
   }

@@ -32,15 +32,14 @@ void AddTree(const std::wstring& folder, int depth, std::vector<std::wstring>& p
 PreviewSession::PreviewSession(std::wstring folder)
     : folder_(std::move(folder)), folderPath_(WithSeparator(folder_)) {}
 
-bool PreviewSession::Reload() {
+bool PreviewSession::Reload(Clock& clock) {
   const bool showed = showing_;
   SkinVerdict verdict = JudgeSkin(folder_);
-  PrintLine(folder_ + L": " + VerdictLine(verdict));
-  for (const std::wstring& warning : verdict.warnings) PrintLine(L"  warning: " + warning);
+  PrintVerdict(folder_, verdict);
   if (verdict.reading.check.Passed()) {
     const auto& paths = verdict.reading.check.imagePaths;
     named_.assign(paths.begin(), paths.end());
-    showing_ = UseSkin(std::move(verdict.reading));
+    showing_ = UseSkin(clock, std::move(verdict.reading));
   } else if (showing_) {
     PrintLine(L"  the face shown is the one last read that loaded");
   }

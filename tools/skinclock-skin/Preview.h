@@ -3,6 +3,8 @@
 // whenever a file of its folder changes. The readings are the same on both platforms; showing the
 // window and watching the folder are each platform's own (qt/Preview.cpp, win32/Preview.cpp).
 
+#include "app/Clock.h"
+
 #include <string>
 #include <vector>
 
@@ -18,10 +20,10 @@ class PreviewSession {
   explicit PreviewSession(std::wstring folder);
 
   // Reads the skin afresh and prints its check verdict, as check does. A skin that loads is put
-  // in use (CurrentSkin, the window's size, the face); a refused one leaves the last good face,
-  // and a line says so. True when this reading brought the first face: the window, until then
-  // without a size, is to be placed.
-  bool Reload();
+  // in use in the preview's clock (its CurrentSkin, its window's size, the face); a refused one
+  // leaves the last good face, and a line says so. True when this reading brought the first face:
+  // the window, until then without a size, is to be placed.
+  bool Reload(Clock& clock);
 
   const std::wstring& Folder() const { return folder_; }
   // The folder's path, ending in a separator.
@@ -38,8 +40,8 @@ class PreviewSession {
   std::vector<std::wstring> named_;
 };
 
-// Shows the window and watches the folder until Escape or a close ends the preview; the exit
-// status. Needs the imaging and COM sessions started, as RunSkinTool does.
+// Makes a clock of its own, shows its window and watches the folder until Escape or a close ends
+// the preview; the exit status. Needs the imaging and COM sessions started, as RunSkinTool does.
 int RunPreview(PreviewSession& session);
 
 }  // namespace tool

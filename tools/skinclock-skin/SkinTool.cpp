@@ -87,8 +87,7 @@ int Check(const std::vector<std::wstring>& args) {
   int status = EXIT_ALL_LOAD;
   for (const std::wstring& folder : folders) {
     const SkinVerdict verdict = JudgeSkin(folder);
-    PrintLine(folder + L": " + VerdictLine(verdict));
-    for (const std::wstring& warning : verdict.warnings) PrintLine(L"  warning: " + warning);
+    PrintVerdict(folder, verdict);
     if (!verdict.reading.check.Passed() || (strict && !verdict.warnings.empty())) {
       status = EXIT_REFUSED;
     }
@@ -100,12 +99,12 @@ int Check(const std::vector<std::wstring>& args) {
 bool RenderSkin(const std::wstring& folder, const TimeOfDay& time, const std::wstring& outPath) {
   const SkinVerdict verdict = JudgeSkin(folder);
   if (!verdict.reading.check.Passed()) {
-    PrintLine(folder + L": " + VerdictLine(verdict));
+    PrintVerdict(folder, verdict);
     return false;
   }
   const SkinRecord& skin = verdict.reading.skin;
   // The clock draws nothing for such a skin either.
-  if (!skin.dialImage || !skin.hourImage) {
+  if (!HasFace(skin)) {
     PrintLine(folder + L": not rendered: the skin lacks a dial or an hour needle image");
     return false;
   }
@@ -195,11 +194,11 @@ int Render(const std::vector<std::wstring>& args) {
 }
 
 int Preview(const std::vector<std::wstring>& args) {
-  if (args.size() != 1 || args[0].empty()) return Usage(L"preview takes one skin folder");
-  if (args[0][0] == L'-') return Usage(L"unknown option " + args[0]);
+  const std::wstring problem = PreviewProblem(args);
+  if (!problem.empty()) return Usage(problem);
   // Nothing to watch: said as check says it.
   if (!IsFolder(args[0])) {
-    PrintLine(args[0] + L": " + VerdictLine(JudgeSkin(args[0])));
+    PrintVerdict(args[0], JudgeSkin(args[0]));
     return EXIT_REFUSED;
   }
   PreviewSession session(args[0]);
@@ -207,6 +206,12 @@ int Preview(const std::vector<std::wstring>& args) {
 }
 
 }  // namespace
+
+std::wstring PreviewProblem(const std::vector<std::wstring>& args) {
+  if (args.size() != 1 || args[0].empty()) return L"preview takes one skin folder";
+  if (args[0][0] == L'-') return L"unknown option " + args[0];
+  return {};
+}
 
 int RunSkinTool(const std::vector<std::wstring>& args) {
   if (args.empty()) return Usage(L"");

@@ -304,10 +304,9 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
       verdict.detail = L"the XML reader or the memory failed while reading it";
       break;
     default: {
-      const std::size_t part = (static_cast<std::size_t>(check.refusal) - 3) / 2;
-      const bool elementMissing = static_cast<int>(check.refusal) % 2 == 1;
+      const std::size_t part = RefusedPart(check.refusal);
       const std::unique_ptr<XmlDocument> settings = SettingsAsWritten(check);
-      if (!elementMissing) {
+      if (!FileNameIsMissing(check.refusal)) {
         verdict.detail = OpenFailure(check, settings.get(), part);
       } else if (settings) {
         verdict.detail = MissingFileNameHint(*settings, part);
@@ -318,6 +317,11 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
     }
   }
   return verdict;
+}
+
+void PrintVerdict(const std::wstring& folder, const SkinVerdict& verdict) {
+  PrintLine(folder + L": " + VerdictLine(verdict));
+  for (const std::wstring& warning : verdict.warnings) PrintLine(L"  warning: " + warning);
 }
 
 std::wstring WithSeparator(const std::wstring& path) {
@@ -352,7 +356,7 @@ std::wstring VerdictLine(const SkinVerdict& verdict) {
       break;
   }
   const std::wstring label = Label(check.expression);
-  if (static_cast<int>(check.refusal) % 2 == 1) {
+  if (FileNameIsMissing(check.refusal)) {
     return L"refused: " + label + L": no such element (" + verdict.detail + L")";
   }
   return L"refused: " + label + L" " + Quoted(check.fileName) + L": file does not open (" +

@@ -24,6 +24,10 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath);
 // "ok: dial W x H; centres: ..." or "refused: ...", without the folder name.
 std::wstring VerdictLine(const SkinVerdict& verdict);
 
+// "FOLDER: " and the verdict line, then a line for each warning, to standard output: as check
+// and preview say it.
+void PrintVerdict(const std::wstring& folder, const SkinVerdict& verdict);
+
 // The folder's path as the skin rules want it: ending in a separator.
 std::wstring WithSeparator(const std::wstring& path);
 

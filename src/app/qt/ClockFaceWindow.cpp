@@ -1,7 +1,6 @@
 #include "app/qt/ClockFaceWindow.h"
 
 #include "app/Placement.h"
-#include "platform/ClockWindow.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -32,9 +31,9 @@ ClockFaceWindow::ClockFaceWindow(std::function<void()> requestExit,
 void ClockFaceWindow::CentreOnPrimaryScreen() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen != nullptr ? screen->geometry() : QRect();
-  const platform::PixelRect rect = platform::ClockWindowRect();
-  setPosition(area.left() + CentredPosition(area.width(), rect.right - rect.left),
-              area.top() + CentredPosition(area.height(), rect.bottom - rect.top));
+  const QSize size = PlacedGeometry().size();
+  setPosition(area.left() + CentredPosition(area.width(), size.width()),
+              area.top() + CentredPosition(area.height(), size.height()));
 }
 
 void ClockFaceWindow::SkipTaskbarAndPager() {
@@ -90,4 +89,15 @@ void ClockFaceWindow::keyReleaseEvent(QKeyEvent* event) {
 void ClockFaceWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   requestExit_();
+}
+
+void ShowClockWindow(ClockFaceWindow& window, SecondTicker& ticker, const Clock& clock) {
+  window.CentreOnPrimaryScreen();
+  ticker.Start();
+  window.show();
+  window.raise();
+  // As a window shown on Windows takes the focus, so that Escape works at once; window managers
+  // give a new tool window none by themselves.
+  window.requestActivate();
+  clock.Draw();
 }

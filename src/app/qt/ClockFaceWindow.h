@@ -2,6 +2,8 @@
 // The clock window's input on Linux: a left press drags it, a right press asks for the menu there,
 // Escape released or a close by the window manager asks to end the program.
 
+#include "app/Clock.h"
+#include "app/qt/SecondTicker.h"
 #include "platform/qt/FaceWindow.h"
 
 #include <QPoint>
@@ -38,3 +40,7 @@ class ClockFaceWindow : public platform::FaceWindow {
   bool escapePressed_ = false;
   QPoint grabOffset_;
 };
+
+// What the clock and the preview do once the first skin is in use: centre the window, start the
+// tick, show, raise and activate the window, and draw the face.
+void ShowClockWindow(ClockFaceWindow& window, SecondTicker& ticker, const Clock& clock);

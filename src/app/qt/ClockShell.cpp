@@ -4,10 +4,7 @@
 #include "app/Placement.h"
 #include "app/Shell.h"
 
-#include "face/DrawClock.h"
-#include "platform/ClockWindow.h"
 #include "platform/qt/UserFolders.h"
-#include "skin/CurrentSkin.h"
 #include "skin/SkinFolder.h"
 
 #include <QApplication>
@@ -33,8 +30,8 @@ const char NO_TRAY_LINE[] =
 
 ClockShell::ClockShell()
     : window_([this] { RunExitSequence(); }, [this](QPoint at) { menu_.popup(at); }),
-      ticker_([] { DrawClock(); }) {
-  platform::SetClockWindow(&window_);
+      ticker_([this] { clock_.Draw(); }) {
+  clock_.window = platform::WindowOf(window_);
   // Real X ids before anything is shown, so the window's states can be set while it is unmapped.
   window_.winId();
   window_.SkipTaskbarAndPager();
@@ -53,7 +50,7 @@ ClockShell::ClockShell()
 
 ClockShell::~ClockShell() {
   ticker_.Stop();
-  platform::SetClockWindow(nullptr);
+  clock_.window = {};
 }
 
 bool ClockShell::Start() {
@@ -72,21 +69,14 @@ bool ClockShell::Start() {
     tray_.hide();
     return false;
   }
-  window_.CentreOnPrimaryScreen();
   WatchScreens();
-  ticker_.Start();
-  window_.show();
-  window_.raise();
-  // As a window shown on Windows takes the focus, so that Escape works at once; window managers
-  // give a new tool window none by themselves.
-  window_.requestActivate();
-  DrawClock();
+  ShowClockWindow(window_, ticker_, clock_);
   return true;
 }
 
 void ClockShell::RunExitSequence() {
   tray_.hide();
-  ReleaseSkinImages();
+  ReleaseSkinImages(clock_.CurrentSkin);
   ticker_.Stop();
   QCoreApplication::exit(0);
 }
@@ -157,7 +147,7 @@ void ClockShell::HandleCommand(std::int32_t identifier) {
 bool ClockShell::LoadListedSkin(const std::wstring& name) {
   const auto folder = skinFolders_.find(name);
   if (folder == skinFolders_.end()) return false;
-  const bool loaded = LoadSkinFolder(folder->second);
+  const bool loaded = LoadSkinFolder(clock_, folder->second);
   // Decoding leaves freed heap that glibc keeps for later; a clock that runs for weeks needs it
   // no more, so it goes back to the system after every load, taken or refused.
   ::malloc_trim(0);

@@ -1,7 +1,9 @@
 #pragma once
-// The Linux shell: the clock window, the skin menu behind the notification icon and on the
-// clock's right button, the tick, and the one exit sequence that every way of ending runs.
+// The Linux shell: the clock object, the clock window, the skin menu behind the notification icon
+// and on the clock's right button, the tick, and the one exit sequence that every way of ending
+// runs.
 
+#include "app/Clock.h"
 #include "app/SkinCatalogue.h"
 #include "app/qt/ClockFaceWindow.h"
 #include "app/qt/SecondTicker.h"
@@ -36,6 +38,8 @@ class ClockShell {
   void HandleCommand(std::int32_t identifier);
   bool LoadListedSkin(const std::wstring& name);
 
+  // First, so that the skin's images go after everything that could still draw them.
+  Clock clock_;
   ClockFaceWindow window_;
   QMenu menu_;
   QSystemTrayIcon tray_;

@@ -3,6 +3,7 @@
 
 #include "app/Placement.h"
 #include "app/win32/ClockShell.h"
+#include "platform/win32/ClockWindowWin32.h"
 
 #include <vector>
 
@@ -43,3 +44,15 @@ void TakeSuggestedPosition(HWND window, const RECT& suggested) {
   SetWindowPos(window, nullptr, suggested.left, suggested.top, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+void ShowClockWindow(const Clock& clock) {
+  const HWND window = platform::HandleOf(clock.window);
+  CentreClockWindow(window);
+  ArmClockTimer(window);
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  clock.Draw();
+}
+
+// lParam 2, not the cursor's place: the window system takes the drag from the mouse itself.
+void DragClockWindow(HWND window) { SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 2); }

@@ -1,5 +1,5 @@
 // The clock's one-second timer, apart from the window procedure so that the skin tool's preview
-// ticks the same way without taking in the clock's process-wide state.
+// ticks the same way.
 
 #include "app/win32/ClockShell.h"
 

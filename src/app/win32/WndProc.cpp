@@ -2,24 +2,17 @@
 #include "app/Shell.h"
 #include "app/win32/ClockShell.h"
 
-#include "face/DrawClock.h"
-#include "skin/CurrentSkin.h"
+#include "platform/win32/ClockWindowWin32.h"
 
 #include <ctime>
 #include <cwchar>
 #include <utility>
 
-HINSTANCE AppInstance = nullptr;
-HMENU ClockMenu = nullptr;
-NOTIFYICONDATAW TrayIconData = {};
-ContextMenuCalls MenuCalls = {GetCursorPos, SetForegroundWindow, TrackPopupMenu, PostMessageW};
-
 namespace {
 
-// Set while an Escape pressed on the clock is down. Only that key's release ends the program:
-// the Escape that closes the context menu goes down in the menu, and its release then comes to
-// the clock, which the menu made the foreground window.
-bool EscapeDown = false;
+ClockShell* ShellOf(HWND window) {
+  return reinterpret_cast<ClockShell*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
 
 // The shell broadcasts this when it starts again (after a crash of the taskbar, say); icons it
 // knew are gone then and must be added anew.
@@ -29,8 +22,8 @@ UINT TaskbarCreatedMessage() {
 }
 
 // The balloon told the user once at start; a restarted shell gets the icon without it.
-void ReAddTrayIcon() {
-  NOTIFYICONDATAW again = TrayIconData;
+void ReAddTrayIcon(const ClockShell& shell) {
+  NOTIFYICONDATAW again = shell.TrayIconData;
   again.uFlags &= ~static_cast<UINT>(NIF_INFO);
   Shell_NotifyIconW(NIM_ADD, &again);
 }
@@ -40,88 +33,108 @@ void CopyText(wchar_t* field, std::size_t capacity, const wchar_t* text) {
   field[capacity - 1] = L'\0';
 }
 
-void RunExitSequence() {
-  Shell_NotifyIconW(NIM_DELETE, &TrayIconData);
-  ReleaseSkinImages();
+void RunExitSequence(ClockShell& shell) {
+  Shell_NotifyIconW(NIM_DELETE, &shell.TrayIconData);
+  ReleaseSkinImages(shell.clock.CurrentSkin);
   PostQuitMessage(0);
 }
 
 // A menu opened from a notification icon closes on a click elsewhere only when its owner is the
 // foreground window, and opens again the next time only once the owner has had a message after
 // it closed.
-void ShowContextMenu(HWND window) {
+void ShowContextMenu(const ClockShell& shell, HWND window) {
+  const ContextMenuCalls& calls = shell.MenuCalls;
   POINT cursor{};
-  MenuCalls.getCursorPos(&cursor);
-  MenuCalls.setForegroundWindow(window);
-  MenuCalls.trackPopupMenu(ClockMenu, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x,
-                           cursor.y, 0, window, nullptr);
-  MenuCalls.postMessage(window, WM_NULL, 0, 0);
+  calls.getCursorPos(&cursor);
+  calls.setForegroundWindow(window);
+  calls.trackPopupMenu(shell.ClockMenu, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x,
+                       cursor.y, 0, window, nullptr);
+  calls.postMessage(window, WM_NULL, 0, 0);
 }
 
-void HandleCommand(WPARAM wParam) {
+void HandleCommand(ClockShell& shell, WPARAM wParam) {
   if (HIWORD(wParam) != 0) return;
-  if (DispatchCommand(SkinCommandTable, LOWORD(wParam), LoadSkin) == CommandOutcome::EXIT) {
-    RunExitSequence();
+  const SkinLoader load = [&shell](const std::wstring& name) {
+    return LoadSkin(shell.clock, name);
+  };
+  if (DispatchCommand(shell.SkinCommandTable, LOWORD(wParam), load) == CommandOutcome::EXIT) {
+    RunExitSequence(shell);
   }
 }
 
 // Each tick, and at once when the clock jumps or the machine wakes: the wait for the next tick
 // is always measured afresh from the wall clock.
-void RedrawNow(HWND window) {
-  DrawClock();
+void RedrawNow(const ClockShell& shell, HWND window) {
+  shell.clock.Draw();
   ArmClockTimer(window);
 }
 
 }  // namespace
 
-void AddTrayIcon(HWND window) {
-  TrayIconData = {};
-  TrayIconData.cbSize = TRAY_RECORD_SIZE;
-  TrayIconData.hWnd = window;
-  TrayIconData.uID = TRAY_ICON_ID;
-  TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
-  TrayIconData.uCallbackMessage = WM_TRAY_NOTIFY;
-  TrayIconData.hIcon = LoadIconW(AppInstance, MAKEINTRESOURCEW(ICON_RESOURCE));
-  CopyText(TrayIconData.szTip, ARRAYSIZE(TrayIconData.szTip), TRAY_TIP);
-  CopyText(TrayIconData.szInfo, ARRAYSIZE(TrayIconData.szInfo), BALLOON_TEXT);
-  TrayIconData.uTimeout = 0;
-  CopyText(TrayIconData.szInfoTitle, ARRAYSIZE(TrayIconData.szInfoTitle), BALLOON_TITLE);
-  TrayIconData.dwInfoFlags = NIIF_INFO;
-  Shell_NotifyIconW(NIM_ADD, &TrayIconData);
+ClockShell::~ClockShell() {
+  const HWND window = platform::HandleOf(clock.window);
+  if (window != nullptr && IsWindow(window)) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  ReleaseSkinImages(clock.CurrentSkin);
+}
+
+void AddTrayIcon(ClockShell& shell, HWND window) {
+  NOTIFYICONDATAW& icon = shell.TrayIconData;
+  icon = {};
+  icon.cbSize = TRAY_RECORD_SIZE;
+  icon.hWnd = window;
+  icon.uID = TRAY_ICON_ID;
+  icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
+  icon.uCallbackMessage = WM_TRAY_NOTIFY;
+  icon.hIcon = LoadIconW(shell.AppInstance, MAKEINTRESOURCEW(ICON_RESOURCE));
+  CopyText(icon.szTip, ARRAYSIZE(icon.szTip), TRAY_TIP);
+  CopyText(icon.szInfo, ARRAYSIZE(icon.szInfo), BALLOON_TEXT);
+  icon.uTimeout = 0;
+  CopyText(icon.szInfoTitle, ARRAYSIZE(icon.szInfoTitle), BALLOON_TITLE);
+  icon.dwInfoFlags = NIIF_INFO;
+  Shell_NotifyIconW(NIM_ADD, &icon);
 }
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The first message a window gets that carries its creation data.
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  ClockShell* const shell = ShellOf(window);
+  if (shell == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_CREATE:
-      AddTrayIcon(window);
+      AddTrayIcon(*shell, window);
       return 0;
     case WM_DESTROY:
-      RunExitSequence();
+      RunExitSequence(*shell);
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) EscapeDown = true;
+      if (wParam == VK_ESCAPE) shell->escapeDown = true;
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_KEYUP:
-      if (wParam == VK_ESCAPE && std::exchange(EscapeDown, false)) RunExitSequence();
+      if (wParam == VK_ESCAPE && std::exchange(shell->escapeDown, false)) {
+        RunExitSequence(*shell);
+      }
       return 0;
     case WM_COMMAND:
-      HandleCommand(wParam);
+      HandleCommand(*shell, wParam);
       return 0;
     case WM_TIMER:
-      RedrawNow(window);
+      RedrawNow(*shell, window);
       return 0;
     case WM_LBUTTONDOWN:
-      SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 2);
+      DragClockWindow(window);
       return 0;
     case WM_TRAY_NOTIFY:
       if (LOWORD(lParam) == WM_LBUTTONUP || LOWORD(lParam) == WM_RBUTTONUP) {
-        ShowContextMenu(window);
+        ShowContextMenu(*shell, window);
       }
       return 0;
     case WM_TIMECHANGE:
       // The C library reads the time zone once; a change of zone comes as this message too.
       _tzset();
-      RedrawNow(window);
+      RedrawNow(*shell, window);
       return 0;
     case WM_DISPLAYCHANGE:
       // A monitor unplugged or a smaller resolution: a clock left wholly out of sight comes back.
@@ -136,11 +149,11 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       TakeSuggestedPosition(window, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_POWERBROADCAST:
-      if (wParam == PBT_APMRESUMEAUTOMATIC) RedrawNow(window);
+      if (wParam == PBT_APMRESUMEAUTOMATIC) RedrawNow(*shell, window);
       return DefWindowProcW(window, message, wParam, lParam);
     default:
       if (message == TaskbarCreatedMessage() && message != 0) {
-        ReAddTrayIcon();
+        ReAddTrayIcon(*shell);
         return 0;
       }
       return DefWindowProcW(window, message, wParam, lParam);

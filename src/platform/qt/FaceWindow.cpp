@@ -23,7 +23,6 @@
 namespace platform {
 
 namespace {
-QPointer<FaceWindow> ClockWindow;
 
 xcb_connection_t* XcbConnection() {
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -265,8 +264,6 @@ void FaceWindow::exposeEvent(QExposeEvent*) {
   if (isExposed() && !face_.isNull()) store_.flush(QRect(QPoint(), store_.size()));
 }
 
-void SetClockWindow(FaceWindow* window) { ClockWindow = window; }
-
 namespace {
 
 // Whether a compositing manager owns _NET_WM_CM_S0, asked of the server once and then kept up to
@@ -374,36 +371,40 @@ QRegion VisibleRegion(const QImage& face, const QRegion& area) {
   return region;
 }
 
-bool ClockWindowExists() { return !ClockWindow.isNull(); }
+bool ClockWindow::Exists() const { return native_ != nullptr; }
 
-PixelRect ClockWindowRect() {
-  if (ClockWindow.isNull()) return {};
-  const QRect frame = ClockWindow->PlacedGeometry();
+PixelRect ClockWindow::Rect() const {
+  if (native_ == nullptr) return {};
+  const QRect frame = FaceWindowOf(*this)->PlacedGeometry();
   return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
 }
 
-void ResizeClockWindow(int width, int height) {
-  if (ClockWindow.isNull()) return;
+void ClockWindow::Resize(int width, int height) const {
+  if (native_ == nullptr) return;
   // resize() keeps the window's position, as a size-only change does on Windows.
-  ClockWindow->ResizeToFace(QSize(width, height));
+  FaceWindowOf(*this)->ResizeToFace(QSize(width, height));
 }
 
 struct WindowFrame::Impl {
-  explicit Impl(int width, int height)
-      : size(width, height), surface(std::make_unique<Surface::Impl>(width, height, &draws)) {}
+  Impl(FaceWindow* target, int width, int height)
+      : window(target),
+        size(width, height),
+        surface(std::make_unique<Surface::Impl>(width, height, &draws)) {}
+  FaceWindow* window;
   QSize size;
   std::vector<FaceDraw> draws;
   Surface surface;
 };
 
-WindowFrame::WindowFrame(int width, int height) : impl_(std::make_unique<Impl>(width, height)) {}
+WindowFrame::WindowFrame(const ClockWindow& window, int width, int height)
+    : impl_(std::make_unique<Impl>(FaceWindowOf(window), width, height)) {}
 WindowFrame::~WindowFrame() = default;
 
 Surface& WindowFrame::surface() { return impl_->surface; }
 
 void WindowFrame::Present() {
-  if (ClockWindow.isNull()) return;
-  ClockWindow->ShowFace(impl_->size, impl_->draws);
+  if (impl_->window == nullptr) return;
+  impl_->window->ShowFace(impl_->size, impl_->draws);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // shows: from one face to the next it paints again only where a changed draw reaches and hands
 // the window system only the pixels those draws can have changed.
 
+#include "platform/ClockWindow.h"
 #include "platform/qt/SurfaceQt.h"
 
 #include <QBackingStore>
@@ -16,7 +17,10 @@
 
 namespace platform {
 
-class FaceWindow : public QWindow {
+// What a ClockWindow names on Linux: a FaceWindow.
+struct NativeWindow {};
+
+class FaceWindow : public QWindow, public NativeWindow {
  public:
   FaceWindow();
 
@@ -59,8 +63,11 @@ class FaceWindow : public QWindow {
   std::uint64_t facesShown_ = 0;
 };
 
-// Hands the window to the platform layer; null takes it away again.
-void SetClockWindow(FaceWindow* window);
+// The clock window that names this window, and the window a clock window names (null for none).
+inline ClockWindow WindowOf(FaceWindow& window) { return ClockWindow(&window); }
+inline FaceWindow* FaceWindowOf(const ClockWindow& window) {
+  return static_cast<FaceWindow*>(window.Native());
+}
 
 // True when an X compositing manager runs, so translucent pixels blend with the desktop; without
 // one the window is cut to its visible pixels instead.

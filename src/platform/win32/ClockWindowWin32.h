@@ -1,5 +1,7 @@
 #pragma once
-// The clock window's handle, set by the Win32 shell right after the window is created.
+// A clock window on Windows is a layered window's handle.
+
+#include "platform/ClockWindow.h"
 
 #include <windows.h>
 
@@ -8,10 +10,14 @@
 
 namespace platform {
 
-extern HWND ClockWindow;
+// The clock window that names this window, and the window a clock window names (null for none).
+inline ClockWindow WindowOf(HWND window) {
+  return ClockWindow(reinterpret_cast<NativeWindow*>(window));
+}
+inline HWND HandleOf(const ClockWindow& window) { return reinterpret_cast<HWND>(window.Native()); }
 
-// The image the window last took, for tests: a layered window's image cannot be read back from
-// the window itself. Nothing is kept until KeepPresentedFaces is called.
+// The image a window last took, for tests: a layered window's image cannot be read back from
+// the window itself.
 struct PresentedFace {
   // Faces the window has taken since keeping began; 0 before the first.
   std::uint64_t serial = 0;
@@ -21,9 +27,8 @@ struct PresentedFace {
   std::vector<std::uint32_t> pixels;
 };
 
-// From now on every face that UpdateLayeredWindow accepts is kept; whatever was kept before is
-// forgotten.
-void KeepPresentedFaces();
-const PresentedFace& LastPresentedFace();
+// From now on every face that UpdateLayeredWindow accepts for the window is kept in `faces`,
+// which must outlive the window or be taken away again with null.
+void KeepPresentedFaces(HWND window, PresentedFace* faces);
 
 }  // namespace platform

@@ -5,16 +5,14 @@
 
 namespace platform {
 
-namespace {
-ULONG_PTR GdiplusToken = 0;
-}
-
 ImagingSession::ImagingSession() {
   Gdiplus::GdiplusStartupInput input;  // version 1, no callback, nothing suppressed
-  Gdiplus::GdiplusStartup(&GdiplusToken, &input, nullptr);
+  ULONG_PTR token = 0;
+  Gdiplus::GdiplusStartup(&token, &input, nullptr);
+  token_ = static_cast<std::uintptr_t>(token);
 }
 
-ImagingSession::~ImagingSession() { Gdiplus::GdiplusShutdown(GdiplusToken); }
+ImagingSession::~ImagingSession() { Gdiplus::GdiplusShutdown(static_cast<ULONG_PTR>(token_)); }
 
 ComApartment::ComApartment() { CoInitialize(nullptr); }
 ComApartment::~ComApartment() { CoUninitialize(); }

@@ -129,11 +129,10 @@ XmlLoadError DocumentParseError(IXMLDOMDocument2* document) {
   return error;
 }
 
-XmlLoadError ReaderParseError(const std::wstring& path) {
+XmlLoadError ReaderParseError(CreateInstanceFunction create, const std::wstring& path) {
   ComPtr<ISAXXMLReader> reader;
   for (const CLSID& readerClass : SAX_READERS) {
-    if (SUCCEEDED(CreateEngineInstance(readerClass, nullptr, CLSCTX_ALL, SAX_READER_IID,
-                                       reader.OutVoid())) &&
+    if (SUCCEEDED(create(readerClass, nullptr, CLSCTX_ALL, SAX_READER_IID, reader.OutVoid())) &&
         reader) {
       break;
     }

@@ -2,6 +2,7 @@
 // Where and why the Windows engine found a file not well formed.
 
 #include "xml/XmlDocument.h"
+#include "xml/win32/EngineFactory.h"
 
 #include <windows.h>
 #include <msxml2.h>
@@ -15,7 +16,8 @@ namespace xml {
 XmlLoadError DocumentParseError(IXMLDOMDocument2* document);
 
 // What the engine's SAX reader tells of the same file: its message at the first fatal error and
-// where its locator stood. Empty when no reader can be made or the reader finds no fault.
-XmlLoadError ReaderParseError(const std::wstring& path);
+// where its locator stood, the reader made with `create`. Empty when no reader can be made or the
+// reader finds no fault.
+XmlLoadError ReaderParseError(CreateInstanceFunction create, const std::wstring& path);
 
 }  // namespace xml

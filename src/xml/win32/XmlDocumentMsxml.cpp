@@ -169,11 +169,11 @@ void XmlDocument::Close() {
 
 namespace {
 
-HRESULT CreateEngine(REFCLSID clsid, std::unique_ptr<XmlDocument::Engine>& document) {
+HRESULT CreateEngine(CreateInstanceFunction create, REFCLSID clsid,
+                     std::unique_ptr<XmlDocument::Engine>& document) {
   document.reset();
   ComPtr<IUnknown> object;
-  HRESULT hr = xml::CreateEngineInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                         object.OutVoid());
+  HRESULT hr = create(clsid, nullptr, CLSCTX_ALL, IID_IUnknown, object.OutVoid());
   if (FAILED(hr)) return hr;
   hr = OleRun(object.Get());
   if (FAILED(hr)) return hr;
@@ -189,7 +189,7 @@ bool XmlDocument::InitEngine() {
   Close();
   HRESULT hr = E_FAIL;
   for (const EngineClass& engineClass : ENGINE_CLASSES) {
-    hr = CreateEngine(engineClass.clsid, document_);
+    hr = CreateEngine(EngineFactoryAccess::Of(*this), engineClass.clsid, document_);
     if (hr == S_OK) {
       engineVersion_ = engineClass.version;
       break;
@@ -279,7 +279,7 @@ XmlLoadError XmlDocument::LoadError() const {
   if (fault_ != XmlLoadFault::NOT_WELL_FORMED || !document_) return {};
   const XmlLoadError error = xml::DocumentParseError(document_->document.Get());
   // Wine's engine names no place: its SAX reader, reading the file again, does.
-  return error.line > 0 ? error : xml::ReaderParseError(path_);
+  return error.line > 0 ? error : xml::ReaderParseError(EngineFactoryAccess::Of(*this), path_);
 }
 
 XmlNode XmlDocument::GetDocumentElement() {

@@ -3,6 +3,7 @@
 #include "app/win32/ClockShell.h"
 
 #include "face/TimeSample.h"
+#include "platform/win32/ClockWindowWin32.h"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +15,30 @@
 
 namespace {
 
-// A window whose procedure is the clock's; no skin is loaded, so ticks draw nothing.
+// A window whose procedure is the clock's, with a clock object of its own; no skin is loaded, so
+// ticks draw nothing.
 class ClockWindowProc : public ::testing::Test {
  protected:
   void SetUp() override {
-    AppInstance = GetModuleHandleW(nullptr);
+    shell_.AppInstance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WndProc;
-    windowClass.hInstance = AppInstance;
+    windowClass.hInstance = shell_.AppInstance;
     windowClass.lpszClassName = L"WndProcTestCls";
     RegisterClassExW(&windowClass);
     window_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"WndProcTestCls", nullptr, 0, 0, 0, 100, 100,
-                              nullptr, nullptr, AppInstance, nullptr);
+                              nullptr, nullptr, shell_.AppInstance, &shell_);
     ASSERT_NE(window_, nullptr);
-    SkinCommandTable = {{5121, L"NoSuchSkinA"}, {5122, L"NoSuchSkinB"}};
+    shell_.clock.window = platform::WindowOf(window_);
+    shell_.SkinCommandTable = {{5121, L"NoSuchSkinA"}, {5122, L"NoSuchSkinB"}};
     DrainQuit();
   }
   void TearDown() override {
     // Destruction runs the exit sequence, whose quit request must not leak into the next test.
     DestroyWindow(window_);
     DrainQuit();
-    UnregisterClassW(L"WndProcTestCls", AppInstance);
-    SkinCommandTable.clear();
+    UnregisterClassW(L"WndProcTestCls", shell_.AppInstance);
   }
 
   // The code of a posted quit request, or -1 when none is queued.
@@ -86,6 +88,7 @@ class ClockWindowProc : public ::testing::Test {
     return {rect.left, rect.top};
   }
 
+  ClockShell shell_;
   HWND window_ = nullptr;
 };
 
@@ -200,18 +203,18 @@ TEST_F(ClockWindowProc, ADisplayChangeBringsBackOnlyAClockOffEveryMonitor) {
 }
 
 TEST_F(ClockWindowProc, TrayRecordIsFilledAtCreation) {
-  EXPECT_EQ(TrayIconData.cbSize, TRAY_RECORD_SIZE);
+  EXPECT_EQ(shell_.TrayIconData.cbSize, TRAY_RECORD_SIZE);
   EXPECT_EQ(TRAY_RECORD_SIZE, offsetof(NOTIFYICONDATAW, dwInfoFlags) + sizeof(DWORD));
-  EXPECT_EQ(TrayIconData.hWnd, window_);
-  EXPECT_EQ(TrayIconData.uID, 101u);
-  EXPECT_EQ(TrayIconData.uFlags, 0x17u);
-  EXPECT_EQ(TrayIconData.uCallbackMessage, 0x8044u);
-  EXPECT_EQ(std::wstring(TrayIconData.szTip), L"Clock");
-  EXPECT_EQ(std::wstring(TrayIconData.szInfo), L"Use the context menu to switch skin");
-  EXPECT_EQ(std::wstring(TrayIconData.szInfoTitle), L"The clock program is running");
-  EXPECT_EQ(TrayIconData.uTimeout, 0u);
-  EXPECT_EQ(TrayIconData.dwState, 0u);
-  EXPECT_EQ(TrayIconData.dwInfoFlags, static_cast<DWORD>(NIIF_INFO));
+  EXPECT_EQ(shell_.TrayIconData.hWnd, window_);
+  EXPECT_EQ(shell_.TrayIconData.uID, 101u);
+  EXPECT_EQ(shell_.TrayIconData.uFlags, 0x17u);
+  EXPECT_EQ(shell_.TrayIconData.uCallbackMessage, 0x8044u);
+  EXPECT_EQ(std::wstring(shell_.TrayIconData.szTip), L"Clock");
+  EXPECT_EQ(std::wstring(shell_.TrayIconData.szInfo), L"Use the context menu to switch skin");
+  EXPECT_EQ(std::wstring(shell_.TrayIconData.szInfoTitle), L"The clock program is running");
+  EXPECT_EQ(shell_.TrayIconData.uTimeout, 0u);
+  EXPECT_EQ(shell_.TrayIconData.dwState, 0u);
+  EXPECT_EQ(shell_.TrayIconData.dwInfoFlags, static_cast<DWORD>(NIIF_INFO));
 }
 
 TEST_F(ClockWindowProc, OtherMessagesAreLeftAlone) {
@@ -267,6 +270,7 @@ TEST_F(ClockWindowProc, AChangeOfScaleKeepsTheSizeAndTakesThePosition) {
 // What the context menu asks of the window system, recorded instead of done.
 std::vector<std::string> MenuLog;
 HWND MenuOwner = nullptr;
+HMENU ClockMenu = nullptr;
 
 std::string Who(HWND window) { return window == MenuOwner ? "the clock" : "another window"; }
 
@@ -298,20 +302,17 @@ class ContextMenu : public ClockWindowProc {
  protected:
   void SetUp() override {
     ClockWindowProc::SetUp();
-    saved_ = MenuCalls;
-    MenuCalls = {RecordCursorPos, RecordForeground, RecordTrack, RecordPost};
+    shell_.MenuCalls = {RecordCursorPos, RecordForeground, RecordTrack, RecordPost};
     MenuLog.clear();
     MenuOwner = window_;
-    ClockMenu = CreatePopupMenu();
+    shell_.ClockMenu = CreatePopupMenu();
+    ClockMenu = shell_.ClockMenu;
   }
   void TearDown() override {
-    DestroyMenu(ClockMenu);
+    DestroyMenu(shell_.ClockMenu);
     ClockMenu = nullptr;
-    MenuCalls = saved_;
     ClockWindowProc::TearDown();
   }
-
-  ContextMenuCalls saved_{};
 };
 
 // The owner is made the foreground window first, or the menu stays open on a click elsewhere;
@@ -343,11 +344,11 @@ TEST_F(ContextMenu, OtherTrayEventsOpenNothing) {
 namespace {
 
 TEST_F(ClockWindowProc, TaskbarCreatedAddsTheIconAgain) {
-  NOTIFYICONDATAW probe = TrayIconData;
+  NOTIFYICONDATAW probe = shell_.TrayIconData;
   probe.uFlags = NIF_TIP;
   ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "no notification area to test against";
   // As after a restart of the shell: the icon is gone, then the broadcast comes.
-  Shell_NotifyIconW(NIM_DELETE, &TrayIconData);
+  Shell_NotifyIconW(NIM_DELETE, &shell_.TrayIconData);
   EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
   EXPECT_EQ(SendMessageW(window_, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0), 0);
   EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));

@@ -141,8 +141,6 @@ class EngineCascadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engines = &fake_;
-    saved_ = xml::CreateEngineInstance;
-    xml::CreateEngineInstance = CreatePretendEngine;
     good_ = WriteSettings("skinclock-engine-good.xml",
                           "<skin><dial><filename>dial.png</filename></dial></skin>");
     withDtd_ = WriteSettings("skinclock-engine-dtd.xml",
@@ -150,13 +148,9 @@ class EngineCascadeTest : public ::testing::Test {
                              "<skin><dial><filename>dial.png</filename><centerX>&c;</centerX>"
                              "</dial></skin>");
   }
-  void TearDown() override {
-    xml::CreateEngineInstance = saved_;
-    engines = nullptr;
-  }
+  void TearDown() override { engines = nullptr; }
 
   FakeEngines fake_;
-  xml::CreateInstanceFunction saved_ = nullptr;
   std::wstring good_;
   std::wstring withDtd_;
 };
@@ -175,6 +169,7 @@ TEST_P(EngineCascade, TakesTheFirstClassInOrderAndSetsItUp) {
   const ChoiceCase& c = GetParam();
   fake_.present = c.present;
   XmlDocument document;
+  EngineFactoryAccess::Use(document, CreatePretendEngine);
   EXPECT_TRUE(document.Load(good_));
   EXPECT_EQ(document.EngineVersion(), c.engineVersion);
   EXPECT_EQ(fake_.asked, c.asked);
@@ -208,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineCascadeTest, NoClassAtAllFailsAndClosesTheDocumentLoadedBefore) {
   fake_.present = {60};
   XmlDocument document;
+  EngineFactoryAccess::Use(document, CreatePretendEngine);
   ASSERT_TRUE(document.Load(good_));
   fake_.present.clear();
   fake_.asked.clear();
@@ -221,6 +217,7 @@ TEST_F(EngineCascadeTest, NoClassAtAllFailsAndClosesTheDocumentLoadedBefore) {
 TEST_F(EngineCascadeTest, MissingFileAsksForNoEngine) {
   fake_.present = {60};
   XmlDocument document;
+  EngineFactoryAccess::Use(document, CreatePretendEngine);
   EXPECT_FALSE(document.Load(good_ + L".missing"));
   EXPECT_TRUE(fake_.asked.empty());
 }
@@ -240,6 +237,7 @@ TEST_P(RefusedSetUp, RaisesOutOfLoadAndStopsTheSetUp) {
   fake_.failCall = c.call;
   fake_.failWith = c.hr;
   XmlDocument document;
+  EngineFactoryAccess::Use(document, CreatePretendEngine);
   try {
     document.Load(good_);
     ADD_FAILURE() << "Load returned instead of raising";
@@ -269,6 +267,7 @@ TEST_F(EngineCascadeTest, AnEngineWithoutProhibitDtdIsUsedAndStillRefusesADeclar
   fake_.failCall = L"ProhibitDTD";
   fake_.failWith = E_INVALIDARG;
   XmlDocument document;
+  EngineFactoryAccess::Use(document, CreatePretendEngine);
   ASSERT_TRUE(document.Load(good_));
   EXPECT_EQ(document.EngineVersion(), 26);
   EXPECT_EQ(fake_.calls.back(), L"load");

@@ -36,9 +36,16 @@ int main(int argc, char** argv) {
   // A core application is enough for the image plugins (JPEG, GIF) to load; no window system is
   // asked for, so check and render run where no display exists. The preview shows a window.
   // A preview command line that is not understood gets its usage, with no display either.
+  // Read when called: a Qt application takes its own options out of argv.
+  const auto arguments = [&argc, argv] {
+    std::vector<std::wstring> args;
+    for (int i = 1; i < argc; ++i) args.push_back(QFile::decodeName(argv[i]).toStdWString());
+    return args;
+  };
   std::unique_ptr<QCoreApplication> app;
-  if (argc == 3 && std::strcmp(argv[1], "preview") == 0 && argv[2][0] != '-' &&
-      argv[2][0] != '\0') {
+  const std::vector<std::wstring> asked = arguments();
+  if (!asked.empty() && asked[0] == L"preview" &&
+      tool::PreviewProblem({asked.begin() + 1, asked.end()}).empty()) {
     PrepareQtForClockWindow();
     if (!DisplayReachable()) {
       const char* display = std::getenv("DISPLAY");
@@ -53,7 +60,6 @@ int main(int argc, char** argv) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
   platform::ImagingSession imaging;
-  std::vector<std::wstring> args;
-  for (int i = 1; i < argc; ++i) args.push_back(QFile::decodeName(argv[i]).toStdWString());
-  return tool::RunSkinTool(args);
+  // Decoded again now that the application has taken up the user's locale.
+  return tool::RunSkinTool(arguments());
 }

@@ -4,9 +4,6 @@
 
 #include "app/qt/ClockFaceWindow.h"
 #include "app/qt/SecondTicker.h"
-#include "face/DrawClock.h"
-#include "platform/ClockWindow.h"
-#include "skin/CurrentSkin.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -16,12 +13,14 @@
 namespace tool {
 
 int RunPreview(PreviewSession& session) {
+  // First, so that its images go after the window and the tick.
+  Clock clock;
   ClockFaceWindow window([] { QCoreApplication::exit(0); });
   window.setTitle(QStringLiteral("skinclock-skin preview: ") +
                   QString::fromStdWString(session.Folder()));
-  platform::SetClockWindow(&window);
+  clock.window = platform::WindowOf(window);
   window.winId();
-  SecondTicker ticker([] { DrawClock(); });
+  SecondTicker ticker([&clock] { clock.Draw(); });
 
   // A watch ends on a file that is replaced, as editors save: every path is watched afresh after
   // each reading.
@@ -39,7 +38,7 @@ int RunPreview(PreviewSession& session) {
   reload.setSingleShot(true);
   reload.setInterval(RELOAD_DELAY_MS);
   QObject::connect(&reload, &QTimer::timeout, [&] {
-    if (session.Reload()) window.CentreOnPrimaryScreen();
+    if (session.Reload(clock)) window.CentreOnPrimaryScreen();
     watch();
   });
   const auto changed = [&reload] {
@@ -48,18 +47,13 @@ int RunPreview(PreviewSession& session) {
   QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, changed);
   QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, changed);
 
-  session.Reload();
+  session.Reload(clock);
   watch();
-  window.CentreOnPrimaryScreen();
-  ticker.Start();
-  window.show();
-  window.raise();
-  window.requestActivate();
-  DrawClock();
+  ShowClockWindow(window, ticker, clock);
   const int status = QGuiApplication::exec();
   ticker.Stop();
-  ReleaseSkinImages();
-  platform::SetClockWindow(nullptr);
+  ReleaseSkinImages(clock.CurrentSkin);
+  clock.window = {};
   return status;
 }
 

@@ -6,10 +6,8 @@
 #include "../SkinTool.h"
 #include "../ToolPlatform.h"
 #include "app/win32/ClockShell.h"
-#include "face/DrawClock.h"
 #include "platform/win32/ClockWindowWin32.h"
 #include "platform/win32/Guards.h"
-#include "skin/CurrentSkin.h"
 
 #include <utility>
 
@@ -20,29 +18,41 @@ namespace {
 const wchar_t CLASS_NAME[] = L"SkinPreviewCls";
 constexpr UINT_PTR RELOAD_TIMER_ID = CLOCK_TIMER_ID + 1;
 
-PreviewSession* Session = nullptr;
-// Set while an Escape pressed on the preview is down; its release ends the preview.
-bool EscapeDown = false;
+// The preview's own clock object, handed to its window as the creation data.
+struct PreviewClock {
+  explicit PreviewClock(PreviewSession& s) : session(s) {}
+  // CurrentSkin and the preview window.
+  Clock clock;
+  PreviewSession& session;
+  // Set while an Escape pressed on the preview is down; its release ends the preview.
+  bool escapeDown = false;
+};
 
 LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  auto* const preview = reinterpret_cast<PreviewClock*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (preview == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_TIMER:
       if (wParam == RELOAD_TIMER_ID) {
         KillTimer(window, RELOAD_TIMER_ID);
-        if (Session->Reload()) CentreClockWindow(window);
+        if (preview->session.Reload(preview->clock)) CentreClockWindow(window);
       } else {
-        DrawClock();
+        preview->clock.Draw();
         ArmClockTimer(window);
       }
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) EscapeDown = true;
+      if (wParam == VK_ESCAPE) preview->escapeDown = true;
       return 0;
     case WM_KEYUP:
-      if (wParam == VK_ESCAPE && std::exchange(EscapeDown, false)) DestroyWindow(window);
+      if (wParam == VK_ESCAPE && std::exchange(preview->escapeDown, false)) DestroyWindow(window);
       return 0;
     case WM_LBUTTONDOWN:
-      SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+      DragClockWindow(window);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -97,7 +107,8 @@ int RunLoop(HWND window, const ChangeWatch& watch) {
 }  // namespace
 
 int RunPreview(PreviewSession& session) {
-  Session = &session;
+  // First, so that its images go after the window's timer and class.
+  PreviewClock preview(session);
   WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof(WNDCLASSEXW);
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -108,27 +119,23 @@ int RunPreview(PreviewSession& session) {
   const platform::RegisteredClass previewClass(windowClass);
   // Layered and on top as the clock is; in the taskbar, unlike the clock, so it is found again.
   const std::wstring title = L"skinclock-skin preview: " + session.Folder();
-  platform::ClockWindow =
+  const HWND window =
       CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, CLASS_NAME, title.c_str(), WS_POPUP, 0, 0, 100,
-                      100, nullptr, nullptr, windowClass.hInstance, nullptr);
-  if (platform::ClockWindow == nullptr) {
+                      100, nullptr, nullptr, windowClass.hInstance, &preview);
+  if (window == nullptr) {
     PrintErrorLine(L"skinclock-skin: the preview window could not be made");
     return EXIT_REFUSED;
   }
-  const platform::TimerScope timer(platform::ClockWindow, CLOCK_TIMER_ID);
+  preview.clock.window = platform::WindowOf(window);
+  const platform::TimerScope timer(window, CLOCK_TIMER_ID);
   // The folder and all below it; a file the settings name elsewhere (../) goes unwatched.
   const ChangeWatch watch(session.FolderPath());
 
-  session.Reload();
-  CentreClockWindow(platform::ClockWindow);
-  ArmClockTimer(platform::ClockWindow);
-  ShowWindow(platform::ClockWindow, SW_SHOWNORMAL);
-  SetForegroundWindow(platform::ClockWindow);
-  DrawClock();
-  const int status = RunLoop(platform::ClockWindow, watch);
-  ReleaseSkinImages();
-  platform::ClockWindow = nullptr;
-  Session = nullptr;
+  session.Reload(preview.clock);
+  ShowClockWindow(preview.clock);
+  SetForegroundWindow(window);
+  const int status = RunLoop(window, watch);
+  ReleaseSkinImages(preview.clock.CurrentSkin);
   return status;
 }
 

@@ -1,9 +1,0 @@
-#include "xml/win32/EngineFactory.h"
-
-#include <objbase.h>
-
-namespace xml {
-
-CreateInstanceFunction CreateEngineInstance = CoCreateInstance;
-
-}  // namespace xml

@@ -1,0 +1,3 @@
+#pragma once
+#include "face/DrawClock.h"
+#include "../platform/PixelRect.h"
