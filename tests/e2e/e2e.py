@@ -561,6 +561,47 @@ def case_escape(args):
         clock.close()
 
 
+def case_escape_elsewhere_linux(args):
+    """An Escape pressed on the clock whose release goes elsewhere ends nothing later: not when the
+    focus moved away before the release and a stray release comes back, and not when a menu
+    opened before it. The next Escape pressed and released on the clock ends it."""
+    clock = Clock(args.exe, None)
+    other = None
+    try:
+        expect_first_good_skin_centred(clock)
+        screen = clock.display.screen()
+        other = screen.root.create_window(5, 5, 60, 60, 0, screen.root_depth,
+                                          background_pixel=screen.white_pixel)
+        other.map()
+        clock.display.sync()
+        clock.focus()
+        xdotool("keydown", "Escape")
+        clock.focus(other.id)
+        clock.settle()  # the clock has seen its focus go
+        xdotool("keyup", "Escape")
+        clock.focus()
+        xdotool("keyup", "Escape")
+        clock.settle()
+        check(clock.process.poll() is None, "a release after the focus came back ended the clock")
+        xdotool("keydown", "Escape")
+        x, y, _, _ = clock.geometry()
+        xdotool("mousemove", x + 40, y + 40)
+        xdotool("click", "3")
+        wait_for("the menu", clock.menus, 10)
+        xdotool("keyup", "Escape")
+        xdotool("key", "Escape")
+        wait_for("the menu to close", lambda: not clock.menus(), 5)
+        clock.settle()
+        check(clock.process.poll() is None, "the Escape that closed the menu ended the clock")
+        clock.focus()
+        xdotool("key", "Escape")
+        check(clock.wait_exit() == 0, "Escape on the clock did not end it with 0")
+    finally:
+        if other:
+            other.destroy()
+        clock.close()
+
+
 def case_drag(args):
     clock = Clock(args.exe, args.helper)
     try:
@@ -1478,6 +1519,7 @@ CASES = {
     "no_session_bus_linux": case_no_session_bus_linux,
     "window_manager_linux": case_window_manager_linux,
     "drag": case_drag,
+    "escape_elsewhere_linux": case_escape_elsewhere_linux,
     "no_theme": case_no_theme,
     "ticks": case_ticks,
     "time_jump_linux": case_time_jump_linux,

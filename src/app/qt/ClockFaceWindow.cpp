@@ -3,6 +3,7 @@
 #include "app/Placement.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -84,6 +85,11 @@ void ClockFaceWindow::keyReleaseEvent(QKeyEvent* event) {
     return;
   }
   FaceWindow::keyReleaseEvent(event);
+}
+
+void ClockFaceWindow::focusOutEvent(QFocusEvent* event) {
+  ForgetEscape();
+  FaceWindow::focusOutEvent(event);
 }
 
 void ClockFaceWindow::closeEvent(QCloseEvent* event) {

@@ -23,12 +23,17 @@ class ClockFaceWindow : public platform::FaceWindow {
   // Puts the window, at the size the clock window has, in the middle of the primary screen.
   void CentreOnPrimaryScreen();
 
+  // An Escape pressed here whose release goes elsewhere (the focus moved, a menu opened) is no
+  // longer one whose release ends the clock.
+  void ForgetEscape() { escapePressed_ = false; }
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:

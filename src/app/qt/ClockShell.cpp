@@ -38,6 +38,8 @@ ClockShell::ClockShell()
   // The icon's own menu: Qt opens it on the right button of a docked icon and exports it over
   // D-Bus to a StatusNotifier tray, which shows it itself.
   tray_.setContextMenu(&menu_);
+  // The Escape that will close the menu is the menu's, whatever was pressed before it opened.
+  QObject::connect(&menu_, &QMenu::aboutToShow, [this] { window_.ForgetEscape(); });
   QObject::connect(&tray_, &QSystemTrayIcon::activated,
                    [this](QSystemTrayIcon::ActivationReason reason) {
                      // A left click opens it too; so does a tray that asks for the menu without

@@ -117,6 +117,11 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         RunExitSequence(*shell);
       }
       return 0;
+    case WM_KILLFOCUS:
+    case WM_ENTERMENULOOP:
+      // A press whose release goes elsewhere (another window, the menu) is no longer ours.
+      shell->escapeDown = false;
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_COMMAND:
       HandleCommand(*shell, wParam);
       return 0;

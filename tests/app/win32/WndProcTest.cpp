@@ -123,6 +123,20 @@ TEST_F(ClockWindowProc, EscapeReleasedEndsOtherKeysDoNot) {
   EXPECT_EQ(TakeQuit(), 0);
 }
 
+// A press whose release went to another window, or to the menu, ends nothing when a release
+// comes back to the clock later.
+TEST_F(ClockWindowProc, AnEscapePressLeftBehindByTheFocusOrAMenuEndsNothing) {
+  for (const UINT away : {UINT{WM_KILLFOCUS}, UINT{WM_ENTERMENULOOP}}) {
+    SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
+    SendMessageW(window_, away, 0, 0);
+    SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0);
+    EXPECT_EQ(TakeQuit(), -1) << away;
+  }
+  SendMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessageW(window_, WM_KEYUP, VK_ESCAPE, 0);
+  EXPECT_EQ(TakeQuit(), 0);
+}
+
 // The Escape that closes the context menu goes down in the menu and comes up on the clock, which
 // the menu made the foreground window: that release is the menu's and ends nothing.
 TEST_F(ClockWindowProc, OnlyTheReleaseOfAnEscapePressedOnTheClockEnds) {
