@@ -7,6 +7,17 @@ inline constexpr wchar_t TRAY_TIP[] = L"Clock";
 inline constexpr wchar_t BALLOON_TITLE[] = L"The clock program is running";
 inline constexpr wchar_t BALLOON_TEXT[] = L"Use the context menu to switch skin";
 
+#include <string>
+#include <vector>
+
 // The one message a user ever sees: no skin loaded at start.
 inline constexpr wchar_t FAILURE_TEXT[] = L"Failed to load skin";
 inline constexpr wchar_t FAILURE_CAPTION[] = L"Error";
+
+// What follows FAILURE_TEXT, from its second line on: where the skins were looked for, and the
+// command that says why each one there was refused.
+inline std::wstring NoSkinDetail(const std::vector<std::wstring>& folders) {
+  std::wstring text = L"Skins were looked for in:";
+  for (const std::wstring& folder : folders) text += L"\n  " + folder;
+  return text + L"\nskinclock-skin check FOLDER says why a skin there is refused.";
+}

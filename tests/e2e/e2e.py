@@ -709,6 +709,13 @@ def case_no_theme(args):
         box = wait_for("the failure box", lambda: clock.find("Error"), timeout=30)
         check(clock.find() is None, "the clock was shown without a skin")
         check(clock.process.poll() is None, "ended before the box was closed")
+        if not clock.windows:  # the box's words are not to be read under wine; stderr here
+            said = "\n".join(clock.said())
+            theme = str(clock.folder / "Theme") + "/"
+            for words in ("skinclock: Failed to load skin", theme, "skinclock/Theme/",
+                          "skinclock-skin check FOLDER"):
+                check(words in said, "stderr does not say %r: %r" % (words, said))
+            check(NO_TRAY_LINE not in said, "told where the menu is on a clock about to quit")
         clock.focus(box)
         xdotool("key", "Return")
         check(clock.wait_exit() == 255, "did not end with -1")

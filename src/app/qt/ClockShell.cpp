@@ -56,21 +56,24 @@ ClockShell::~ClockShell() {
 }
 
 bool ClockShell::Start() {
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) std::fputs(NO_TRAY_LINE, stderr);
   ShowTrayIcon();
   // The installed skins, then the user's own; a user's skin of the same name wins.
-  const std::vector<SkinPlace> places =
-      ListSkinPlaces({SkinsFolder(), platform::UserSkinsFolder()});
+  const std::vector<std::wstring> folders = {SkinsFolder(), platform::UserSkinsFolder()};
+  const std::vector<SkinPlace> places = ListSkinPlaces(folders);
   for (const SkinPlace& place : places) skinFolders_[place.name] = place.folderPath;
   const SkinCatalogue catalogue = BuildCatalogue(places, load_);
   BuildMenu(catalogue);
   commands_ = catalogue.commands;
   if (!catalogue.loaded) {
-    QMessageBox::critical(nullptr, QString::fromWCharArray(FAILURE_CAPTION),
-                          QString::fromWCharArray(FAILURE_TEXT));
+    const QString text =
+        QString::fromWCharArray(FAILURE_TEXT) + '\n' + QString::fromStdWString(NoSkinDetail(folders));
+    std::fprintf(stderr, "skinclock: %s\n", text.toUtf8().constData());
+    QMessageBox::critical(nullptr, QString::fromWCharArray(FAILURE_CAPTION), text);
     tray_.hide();
     return false;
   }
+  // Said only for a clock that is going to show.
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) std::fputs(NO_TRAY_LINE, stderr);
   WatchScreens();
   ShowClockWindow(window_, ticker_, clock_);
   return true;

@@ -16,7 +16,8 @@ const char USAGE[] =
     "usage: skinclock [--help] [--version]\n"
     "\n"
     "Shows an analog clock drawn from a skin, a folder of pictures and a setting.xml in the\n"
-    "Theme folder beside the program, and an icon in the notification area whose menu switches\n"
+    "Theme folder beside the program or in your own, $XDG_DATA_HOME/skinclock/Theme\n"
+    "(~/.local/share/skinclock/Theme), and an icon in the notification area whose menu switches\n"
     "skins and ends the clock. Drag the clock with the left mouse button; Escape ends it.\n"
     "Qt's own options, such as -display DISPLAY, are understood. skinclock-skin checks,\n"
     "renders and previews skins.\n";

@@ -46,7 +46,8 @@ bool BuildMenu(ClockShell& shell) {
 // Nothing taken at start is left behind when no skin loads: the icon and the window go here, the
 // menu, the class and COM with RunClock's guards.
 int FailStart(ClockShell& shell, HWND window) {
-  MessageBoxW(window, FAILURE_TEXT, FAILURE_CAPTION, MB_ICONERROR | MB_OK);
+  const std::wstring text = std::wstring(FAILURE_TEXT) + L"\n" + NoSkinDetail({SkinsFolder()});
+  MessageBoxW(window, text.c_str(), FAILURE_CAPTION, MB_ICONERROR | MB_OK);
   Shell_NotifyIconW(NIM_DELETE, &shell.TrayIconData);
   DestroyWindow(window);
   return -1;
