@@ -20,7 +20,10 @@ SkinCatalogue CatalogueOf(const std::vector<std::wstring>& names, const SkinLoad
     ++identifier;
     catalogue.entries.push_back({MenuEntryKind::SKIN, identifier, SkinEntryText(name)});
     catalogue.commands.emplace(identifier, name);
-    if (!catalogue.loaded) catalogue.loaded = load(name);
+    if (!catalogue.loaded && load(name)) {
+      catalogue.loaded = true;
+      catalogue.inUse = identifier;
+    }
   }
   catalogue.entries.push_back({MenuEntryKind::BREAK, identifier + 1, L""});
   catalogue.entries.push_back({MenuEntryKind::EXIT, identifier + 2, L"&Exit"});
@@ -48,6 +51,5 @@ CommandOutcome DispatchCommand(const SkinCommandMap& commands, std::uint16_t ide
                                const SkinLoader& load) {
   const auto found = commands.find(identifier);
   if (found == commands.end()) return CommandOutcome::EXIT;
-  load(found->second);
-  return CommandOutcome::SKIN_CHOSEN;
+  return load(found->second) ? CommandOutcome::SKIN_LOADED : CommandOutcome::SKIN_REFUSED;
 }

@@ -36,6 +36,8 @@ struct SkinCatalogue {
   std::vector<MenuEntry> entries;
   SkinCommandMap commands;
   bool loaded = false;
+  // The identifier of the skin put in use, which the menu marks; 0 when none loaded.
+  std::int32_t inUse = 0;
 };
 
 // "Use Skin [name]", with '&' doubled for display.
@@ -50,9 +52,9 @@ SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
 // its order, and load is called with each one's name until one succeeds.
 SkinCatalogue BuildCatalogue(const std::vector<SkinPlace>& places, const SkinLoader& load);
 
-enum class CommandOutcome { SKIN_CHOSEN, EXIT };
+enum class CommandOutcome { SKIN_LOADED, SKIN_REFUSED, EXIT };
 
 // A menu command: an identifier in the table loads that skin (whether it loads or not, the program
-// goes on); any other identifier ends the program.
+// goes on, and the menu's mark moves only when it loads); any other identifier ends the program.
 CommandOutcome DispatchCommand(const SkinCommandMap& commands, std::uint16_t identifier,
                                const SkinLoader& load);

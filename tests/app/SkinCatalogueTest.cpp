@@ -62,26 +62,37 @@ TEST(SkinCatalogue, LoadsInListingOrderUntilOneLoads) {
     std::vector<std::wstring> calls;
     std::vector<std::int32_t> identifiers;  // the skins', then the break's and the exit's
     bool loaded;
+    std::int32_t inUse;
   } cases[] = {
       {"all load: the first is put in use, the rest only listed",
        {{L"A", true}, {L"B", true}, {L"C", true}},
        {L"A", L"B", L"C"},
        {L"A"},
        {5121, 5122, 5123, 5124, 5125},
-       true},
+       true,
+       5121},
+      {"the first that loads is the one in use",
+       {{L"A", true}, {L"B", true}, {L"C", true}},
+       {L"B", L"C"},
+       {L"A", L"B"},
+       {5121, 5122, 5123, 5124, 5125},
+       true,
+       5122},
       {"none loads: each is tried",
        {{L"A", true}, {L"B", true}},
        {},
        {L"A", L"B"},
        {5121, 5122, 5123, 5124},
-       false},
-      {"an empty listing", {}, {}, {}, {5121, 5122}, false},
+       false,
+       0},
+      {"an empty listing", {}, {}, {}, {5121, 5122}, false, 0},
       {"no entry is a skin folder",
        {{L".", true}, {L"..", true}, {L"setting.xml", false}},
        {},
        {},
        {5121, 5122},
-       false},
+       false,
+       0},
   };
   for (const auto& c : cases) {
     FakeLoader loader{c.good, {}};
@@ -90,6 +101,7 @@ TEST(SkinCatalogue, LoadsInListingOrderUntilOneLoads) {
     EXPECT_EQ(Identifiers(catalogue), c.identifiers) << c.what;
     EXPECT_EQ(catalogue.commands.size(), c.identifiers.size() - 2) << c.what;
     EXPECT_EQ(catalogue.loaded, c.loaded) << c.what;
+    EXPECT_EQ(catalogue.inUse, c.inUse) << c.what;
   }
 }
 
@@ -162,15 +174,15 @@ TEST(CommandDispatch, FoundKeyLoadsItsSkinAnyOtherIdentifierEnds) {
     std::uint16_t identifier;
     CommandOutcome outcome;
     const wchar_t* loaded;  // null: no load
-  } cases[] = {{5121, CommandOutcome::SKIN_CHOSEN, L"A"},
-               {5122, CommandOutcome::SKIN_CHOSEN, L"B"},
+  } cases[] = {{5121, CommandOutcome::SKIN_LOADED, L"A"},
+               {5122, CommandOutcome::SKIN_REFUSED, L"B"},
                {5123, CommandOutcome::EXIT, nullptr},  // break entry
                {5124, CommandOutcome::EXIT, nullptr},  // exit entry
                {5120, CommandOutcome::EXIT, nullptr},
                {0, CommandOutcome::EXIT, nullptr},
                {65535, CommandOutcome::EXIT, nullptr}};
   for (const auto& c : cases) {
-    FakeLoader loader;  // every load fails: a refused skin still keeps the program going
+    FakeLoader loader{{L"A"}, {}};  // B is refused: that still keeps the program going
     EXPECT_EQ(DispatchCommand(commands, c.identifier, loader.Bind()), c.outcome) << c.identifier;
     if (c.loaded == nullptr) {
       EXPECT_TRUE(loader.calls.empty());

@@ -1082,12 +1082,25 @@ def case_status_notifier_linux(args):
                         "Use Skin [D Rock _& Roll]", None, "_Exit"],
               "the exported menu holds %r" % texts)
 
+        def marks():
+            """Each skin entry's radio state as the panel reads it: 1 checked, 0 not."""
+            menu.AboutToShow(0)
+            _, layout = menu.GetLayout(0, -1, [])
+            skins = [child[1] for child in layout[2]][:SKIN_COUNT]
+            check(all(str(p.get("toggle-type", "")) == "radio" for p in skins),
+                  "the skin entries are not radio items: %r" % skins)
+            return [int(p.get("toggle-state", -1)) for p in skins]
+
+        check(marks() == [0, 1, 0, 0], "B Small, in use, is not the one marked: %r" % marks())
+
         def click(position):
             identifier = entries()[position][0]
             menu.Event(identifier, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
 
         switch_and_check(clock, lambda: click(2), "C Large", corner)
+        check(marks() == [0, 0, 1, 0], "the mark did not move to C Large: %r" % marks())
         refused_changes_nothing(clock, lambda: click(0), "C Large")
+        check(marks() == [0, 0, 1, 0], "a refused skin took the mark: %r" % marks())
         switch_and_check(clock, lambda: click(3), "D Rock & Roll", corner)
 
         def activate():

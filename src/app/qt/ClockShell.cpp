@@ -64,6 +64,7 @@ bool ClockShell::Start() {
   const SkinCatalogue catalogue = BuildCatalogue(places, load_);
   BuildMenu(catalogue);
   commands_ = catalogue.commands;
+  inUse_ = catalogue.inUse;
   if (!catalogue.loaded) {
     const QString text =
         QString::fromWCharArray(FAILURE_TEXT) + '\n' + QString::fromStdWString(NoSkinDetail(folders));
@@ -95,6 +96,12 @@ void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
     }
     const std::int32_t identifier = entry.identifier;
     QAction* action = menu_.addAction(QString::fromStdWString(entry.text));
+    if (entry.kind == MenuEntryKind::SKIN) {
+      action->setCheckable(true);
+      action->setChecked(identifier == catalogue.inUse);
+      skinActions_.addAction(action);
+      skinEntries_[identifier] = action;
+    }
     QObject::connect(action, &QAction::triggered, [this, identifier] { HandleCommand(identifier); });
   }
 }
@@ -146,7 +153,18 @@ void ClockShell::KeepOnSomeScreen() {
 void ClockShell::HandleCommand(std::int32_t identifier) {
   // Identifiers travel in 16 bits on Windows; the same cut keeps both platforms alike.
   const auto command = static_cast<std::uint16_t>(identifier);
-  if (DispatchCommand(commands_, command, load_) == CommandOutcome::EXIT) RunExitSequence();
+  const CommandOutcome outcome = DispatchCommand(commands_, command, load_);
+  if (outcome == CommandOutcome::EXIT) RunExitSequence();
+  // A checkable entry checks itself when chosen: the mark goes back to the skin in use unless
+  // the chosen one loaded.
+  const auto chosen = skinEntries_.find(command);
+  if (outcome == CommandOutcome::SKIN_LOADED && chosen != skinEntries_.end()) {
+    chosen->second->setChecked(true);
+  } else if (outcome == CommandOutcome::SKIN_REFUSED) {
+    const auto inUse = skinEntries_.find(inUse_);
+    if (inUse != skinEntries_.end()) inUse->second->setChecked(true);
+  }
+  if (outcome == CommandOutcome::SKIN_LOADED) inUse_ = command;
 }
 
 bool ClockShell::LoadListedSkin(const std::wstring& name) {

@@ -8,6 +8,7 @@
 #include "app/qt/ClockFaceWindow.h"
 #include "app/qt/SecondTicker.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -42,6 +43,10 @@ class ClockShell {
   Clock clock_;
   ClockFaceWindow window_;
   QMenu menu_;
+  // The skin entries, one of them checked: the skin in use.
+  QActionGroup skinActions_{&menu_};
+  std::map<std::int32_t, QAction*> skinEntries_;
+  std::int32_t inUse_ = 0;
   QSystemTrayIcon tray_;
   SecondTicker ticker_;
   SkinCommandMap commands_;

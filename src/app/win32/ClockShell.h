@@ -72,6 +72,9 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 // Fills the shell's TrayIconData for the window and adds the icon with its balloon.
 void AddTrayIcon(ClockShell& shell, HWND window);
 
+// Marks the skin entry `identifier` in ClockMenu with the radio check, and no other skin entry.
+void MarkSkinInUse(const ClockShell& shell, std::int32_t identifier);
+
 // Sets CLOCK_TIMER_ID to fire just after the next whole second of the wall clock. Called at every
 // tick, so the wait is always measured afresh and a second is never skipped or shown twice.
 void ArmClockTimer(HWND window);

@@ -40,6 +40,7 @@ bool BuildMenu(ClockShell& shell) {
                 entry.kind == MenuEntryKind::BREAK ? nullptr : entry.text.c_str());
   }
   shell.SkinCommandTable = std::move(catalogue.commands);
+  if (catalogue.loaded) MarkSkinInUse(shell, catalogue.inUse);
   return catalogue.loaded;
 }
 

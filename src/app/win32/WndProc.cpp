@@ -57,8 +57,15 @@ void HandleCommand(ClockShell& shell, WPARAM wParam) {
   const SkinLoader load = [&shell](const std::wstring& name) {
     return LoadSkin(shell.clock, name);
   };
-  if (DispatchCommand(shell.SkinCommandTable, LOWORD(wParam), load) == CommandOutcome::EXIT) {
-    RunExitSequence(shell);
+  switch (DispatchCommand(shell.SkinCommandTable, LOWORD(wParam), load)) {
+    case CommandOutcome::EXIT:
+      RunExitSequence(shell);
+      break;
+    case CommandOutcome::SKIN_LOADED:
+      MarkSkinInUse(shell, LOWORD(wParam));
+      break;
+    case CommandOutcome::SKIN_REFUSED:
+      break;
   }
 }
 
@@ -75,6 +82,13 @@ ClockShell::~ClockShell() {
   const HWND window = platform::HandleOf(clock.window);
   if (window != nullptr && IsWindow(window)) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   ReleaseSkinImages(clock.CurrentSkin);
+}
+
+void MarkSkinInUse(const ClockShell& shell, std::int32_t identifier) {
+  if (shell.ClockMenu == nullptr || shell.SkinCommandTable.empty()) return;
+  CheckMenuRadioItem(shell.ClockMenu, static_cast<UINT>(shell.SkinCommandTable.begin()->first),
+                     static_cast<UINT>(shell.SkinCommandTable.rbegin()->first),
+                     static_cast<UINT>(identifier), MF_BYCOMMAND);
 }
 
 void AddTrayIcon(ClockShell& shell, HWND window) {

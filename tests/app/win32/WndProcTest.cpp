@@ -112,6 +112,32 @@ TEST_F(ClockWindowProc, ASkinThatFailsToLoadKeepsTheProgramRunning) {
   EXPECT_EQ(TakeQuit(), -1);
 }
 
+// The skin in use carries the menu's radio check; a refused choice leaves it where it was.
+TEST_F(ClockWindowProc, TheSkinInUseIsCheckedAndARefusedChoiceMovesNoCheck) {
+  shell_.ClockMenu = CreatePopupMenu();
+  for (const UINT id : {5121u, 5122u}) AppendMenuW(shell_.ClockMenu, MF_STRING, id, L"Use Skin");
+  AppendMenuW(shell_.ClockMenu, MF_STRING, 5124, L"&Exit");
+  const auto checked = [this](UINT id) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE | MIIM_FTYPE;
+    GetMenuItemInfoW(shell_.ClockMenu, id, FALSE, &info);
+    return (info.fState & MFS_CHECKED) != 0 && (info.fType & MFT_RADIOCHECK) != 0;
+  };
+  MarkSkinInUse(shell_, 5122);
+  EXPECT_FALSE(checked(5121));
+  EXPECT_TRUE(checked(5122));
+  MarkSkinInUse(shell_, 5121);
+  EXPECT_TRUE(checked(5121));
+  EXPECT_FALSE(checked(5122));
+  SendMessageW(window_, WM_COMMAND, MAKEWPARAM(5122, 0), 0);  // NoSuchSkinB: refused
+  EXPECT_TRUE(checked(5121));
+  EXPECT_FALSE(checked(5122));
+  EXPECT_FALSE(checked(5124));
+  DestroyMenu(shell_.ClockMenu);
+  shell_.ClockMenu = nullptr;
+}
+
 TEST_F(ClockWindowProc, EscapeReleasedEndsOtherKeysDoNot) {
   for (const WPARAM key : {WPARAM{'A'}, WPARAM{VK_RETURN}}) {
     SendMessageW(window_, WM_KEYDOWN, key, 0);
