@@ -187,6 +187,26 @@ TEST_F(SkinLoading, LargerDialGrowsTheWindowRightAndDown) {
   EXPECT_EQ(window_.FacePixel(59, 0) >> 24, 0xFFu);
 }
 
+// Each clock holds its own skin and draws on its own window: loading into one leaves the other
+// as it was.
+TEST_F(SkinLoading, EachClockKeepsItsOwnSkinAndWindow) {
+  ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Small")));
+  const SkinInUse first = SkinInUse::Now(clock_, window_);
+  TestWindow otherWindow(300, 320, 10, 10);
+  Clock other = ClockOn(otherWindow);
+  ASSERT_TRUE(LoadSkin(other, skins_.Add("Large")));
+  EXPECT_EQ(SkinInUse::Now(clock_, window_), first);
+  EXPECT_EQ(other.CurrentSkin.dialWidth, 60);
+  EXPECT_EQ(other.window.Rect().right, 360);
+  EXPECT_NE(otherWindow.FaceKey(), 0u);
+  EXPECT_EQ(otherWindow.FacePixel(59, 0) >> 24, 0xFFu);
+  // A clock with no window yet draws nothing and fails nothing.
+  Clock unshown;
+  EXPECT_TRUE(LoadSkin(unshown, skins_.Add("Small")));
+  EXPECT_EQ(unshown.window.Rect().right, 0);
+  EXPECT_EQ(SkinInUse::Now(clock_, window_), first);
+}
+
 TEST_F(SkinLoading, ReloadingTheSkinInUseReadsItAgain) {
   const std::wstring name = skins_.Add("Small");
   ASSERT_TRUE(LoadSkin(clock_, name));
