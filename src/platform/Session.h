@@ -15,8 +15,8 @@ class ImagingSession {
   ImagingSession& operator=(const ImagingSession&) = delete;
 
  private:
-  // GDI+'s token on Windows.
-  std::uintptr_t token_ = 0;
+  // GDI+'s token on Windows; unused on Linux.
+  [[maybe_unused]] std::uintptr_t token_ = 0;
 };
 
 // COM on the calling thread on Windows (the settings reader's engine lives there); nothing on

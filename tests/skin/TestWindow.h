@@ -32,8 +32,8 @@ class TestWindow {
 
  private:
   void* window_ = nullptr;
-  // Windows: the faces the window took.
-  void* faces_ = nullptr;
+  // Windows: the faces the window took; unused on Linux.
+  [[maybe_unused]] void* faces_ = nullptr;
 };
 
 // A clock with no skin yet, drawn on the test window; made after the window and gone before it.
