@@ -1480,7 +1480,8 @@ def case_preview(args):
     """skinclock-skin preview, as an author editing a skin sees it: its dial replaced, its settings
     broken and mended, and each time the window and the printed verdict follow; the new dial
     soon after (the time it took is printed), the last good face kept while the settings are
-    broken. Escape ends it."""
+    broken, the folder followed when it is deleted and made again or renamed away and back.
+    Escape ends it."""
     root = Path(tempfile.mkdtemp(prefix="skinclock-preview-"))
     folder = root / "Harbour"
     try:
@@ -1516,6 +1517,21 @@ def case_preview(args):
         (folder / "dial.png").write_bytes(make_fixture.dial(160, PREVIEW_RED))
         (folder / "setting.xml").write_text(text)
         wait_for("the red dial again", lambda: dial_shows(preview, None, (160, PREVIEW_RED)), 10)
+
+        # The folder deleted and made again, as an unzip or a checkout does, with a new dial;
+        # then renamed away and back. Each time the preview follows.
+        shutil.rmtree(folder)
+        preview.wait_line("Harbour: refused:")
+        make_fixture.write_skin(folder, 180, PREVIEW_GREEN)
+        wait_for("the dial of the folder made again",
+                 lambda: dial_shows(preview, None, (180, PREVIEW_GREEN)), 10)
+        preview.wait_line("Harbour: ok: dial 180 x 180")
+        away = folder.with_name("Harbour.away")
+        folder.rename(away)
+        preview.wait_line("Harbour: refused:")
+        away.rename(folder)
+        preview.wait_line("Harbour: ok: dial 180 x 180")
+        check(dial_shows(preview, None, (180, PREVIEW_GREEN)), "the face changed on the way back")
 
         x, y, w, h = preview.geometry()
         xdotool("mousemove", x + w // 2, y + h // 2)

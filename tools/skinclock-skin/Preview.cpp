@@ -27,13 +27,25 @@ void AddTree(const std::wstring& folder, int depth, std::vector<std::wstring>& p
   }
 }
 
+// The folder holding `folderPath` (which ends in a separator), ending in one too; the current
+// folder for a name with none.
+std::wstring ParentFolder(const std::wstring& folderPath) {
+  const std::wstring trimmed = folderPath.substr(0, folderPath.size() - 1);
+  const std::size_t cut = trimmed.find_last_of(L"/\\");
+  if (cut == std::wstring::npos) return std::wstring(L".") + platform::PATH_SEPARATOR;
+  return trimmed.substr(0, cut + 1);
+}
+
 }  // namespace
 
 PreviewSession::PreviewSession(std::wstring folder)
-    : folder_(std::move(folder)), folderPath_(WithSeparator(folder_)) {}
+    : folder_(std::move(folder)),
+      folderPath_(WithSeparator(folder_)),
+      parentPath_(ParentFolder(folderPath_)) {}
 
 bool PreviewSession::Reload(Clock& clock) {
   const bool showed = showing_;
+  folderWasThere_ = IsFolder(folderPath_);
   SkinVerdict verdict = JudgeSkin(folder_);
   PrintVerdict(folder_, verdict);
   if (verdict.reading.check.Passed()) {
@@ -46,8 +58,14 @@ bool PreviewSession::Reload(Clock& clock) {
   return showing_ && !showed;
 }
 
+bool PreviewSession::MayChangeReading(const std::wstring& path) const {
+  return path != parentPath_ || IsFolder(folderPath_) != folderWasThere_;
+}
+
 std::vector<std::wstring> PreviewSession::WatchedPaths() const {
-  std::vector<std::wstring> paths{folderPath_};
+  // The folder above shows the skin's folder deleted, renamed away or made again.
+  if (!IsFolder(folderPath_)) return {parentPath_};
+  std::vector<std::wstring> paths{folderPath_, parentPath_};
   AddTree(folderPath_, DEEPEST_WATCHED, paths);
   for (const std::wstring& path : named_) paths.push_back(path);
   std::sort(paths.begin(), paths.end());

@@ -29,13 +29,18 @@ class PreviewSession {
   // The folder's path, ending in a separator.
   const std::wstring& FolderPath() const { return folderPath_; }
 
-  // What to watch for changes: the folder, what lies in it, and the files its settings named at
-  // the last reading, which may lie elsewhere.
+  // What to watch for changes: the folder, what lies in it, the files its settings named at the
+  // last reading (which may lie elsewhere), and the folder above it.
   std::vector<std::wstring> WatchedPaths() const;
+  // Whether a change reported on `path`, one of those, may change the reading: any but one in
+  // the folder above that left the skin's folder there or not there as it was.
+  bool MayChangeReading(const std::wstring& path) const;
 
  private:
   std::wstring folder_;
   std::wstring folderPath_;
+  std::wstring parentPath_;
+  bool folderWasThere_ = false;
   bool showing_ = false;
   std::vector<std::wstring> named_;
 };

@@ -41,8 +41,8 @@ int RunPreview(PreviewSession& session) {
     if (session.Reload(clock)) window.CentreOnPrimaryScreen();
     watch();
   });
-  const auto changed = [&reload] {
-    if (!reload.isActive()) reload.start();
+  const auto changed = [&reload, &session](const QString& path) {
+    if (!reload.isActive() && session.MayChangeReading(path.toStdWString())) reload.start();
   };
   QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, changed);
   QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, changed);
