@@ -1476,6 +1476,23 @@ class Preview(Clock):
         return int(found[-1]) if found else None
 
 
+def folder_comes_and_goes(preview, folder):
+    """The preview's folder deleted, made again with a green 180 px dial, then renamed away and
+    back: each reading is printed, and the new dial shown."""
+    shutil.rmtree(folder)
+    preview.wait_line("Harbour: refused:")
+    make_fixture.write_skin(folder, 180, PREVIEW_GREEN)
+    wait_for("the dial of the folder made again",
+             lambda: dial_shows(preview, None, (180, PREVIEW_GREEN)), 10)
+    preview.wait_line("Harbour: ok: dial 180 x 180")
+    away = folder.with_name("Harbour.away")
+    folder.rename(away)
+    preview.wait_line("Harbour: refused:")
+    away.rename(folder)
+    preview.wait_line("Harbour: ok: dial 180 x 180")
+    check(dial_shows(preview, None, (180, PREVIEW_GREEN)), "the face changed on the way back")
+
+
 def case_preview(args):
     """skinclock-skin preview, as an author editing a skin sees it: its dial replaced, its settings
     broken and mended, and each time the window and the printed verdict follow; the new dial
@@ -1519,19 +1536,10 @@ def case_preview(args):
         wait_for("the red dial again", lambda: dial_shows(preview, None, (160, PREVIEW_RED)), 10)
 
         # The folder deleted and made again, as an unzip or a checkout does, with a new dial;
-        # then renamed away and back. Each time the preview follows.
-        shutil.rmtree(folder)
-        preview.wait_line("Harbour: refused:")
-        make_fixture.write_skin(folder, 180, PREVIEW_GREEN)
-        wait_for("the dial of the folder made again",
-                 lambda: dial_shows(preview, None, (180, PREVIEW_GREEN)), 10)
-        preview.wait_line("Harbour: ok: dial 180 x 180")
-        away = folder.with_name("Harbour.away")
-        folder.rename(away)
-        preview.wait_line("Harbour: refused:")
-        away.rename(folder)
-        preview.wait_line("Harbour: ok: dial 180 x 180")
-        check(dial_shows(preview, None, (180, PREVIEW_GREEN)), "the face changed on the way back")
+        # then renamed away and back. Each time the preview follows (on Linux: the Windows
+        # preview watches the folder alone).
+        if args.tool.suffix != ".exe":
+            folder_comes_and_goes(preview, folder)
 
         x, y, w, h = preview.geometry()
         xdotool("mousemove", x + w // 2, y + h // 2)
