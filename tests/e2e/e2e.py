@@ -1536,10 +1536,8 @@ def case_preview(args):
         wait_for("the red dial again", lambda: dial_shows(preview, None, (160, PREVIEW_RED)), 10)
 
         # The folder deleted and made again, as an unzip or a checkout does, with a new dial;
-        # then renamed away and back. Each time the preview follows (on Linux: the Windows
-        # preview watches the folder alone).
-        if args.tool.suffix != ".exe":
-            folder_comes_and_goes(preview, folder)
+        # then renamed away and back. Each time the preview follows.
+        folder_comes_and_goes(preview, folder)
 
         x, y, w, h = preview.geometry()
         xdotool("mousemove", x + w // 2, y + h // 2)

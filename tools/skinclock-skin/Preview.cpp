@@ -46,6 +46,7 @@ PreviewSession::PreviewSession(std::wstring folder)
 bool PreviewSession::Reload(Clock& clock) {
   const bool showed = showing_;
   folderWasThere_ = IsFolder(folderPath_);
+  ++readings_;
   SkinVerdict verdict = JudgeSkin(folder_);
   PrintVerdict(folder_, verdict);
   if (verdict.reading.check.Passed()) {

@@ -26,8 +26,11 @@ class PreviewSession {
   bool Reload(Clock& clock);
 
   const std::wstring& Folder() const { return folder_; }
-  // The folder's path, ending in a separator.
+  // The folder's path, ending in a separator, and the folder above it.
   const std::wstring& FolderPath() const { return folderPath_; }
+  const std::wstring& ParentPath() const { return parentPath_; }
+  // How many readings there have been: a watch set up before the last one is to be set again.
+  int Readings() const { return readings_; }
 
   // What to watch for changes: the folder, what lies in it, the files its settings named at the
   // last reading (which may lie elsewhere), and the folder above it.
@@ -41,6 +44,7 @@ class PreviewSession {
   std::wstring folderPath_;
   std::wstring parentPath_;
   bool folderWasThere_ = false;
+  int readings_ = 0;
   bool showing_ = false;
   std::vector<std::wstring> named_;
 };

@@ -40,6 +40,8 @@ int RunPreview(PreviewSession& session) {
   QObject::connect(&reload, &QTimer::timeout, [&] {
     if (session.Reload(clock)) window.CentreOnPrimaryScreen();
     watch();
+    // The skin's folder came or went while the watch was being set.
+    if (session.MayChangeReading(session.ParentPath())) reload.start();
   });
   const auto changed = [&reload, &session](const QString& path) {
     if (!reload.isActive() && session.MayChangeReading(path.toStdWString())) reload.start();

@@ -9,6 +9,7 @@
 #include "platform/win32/ClockWindowWin32.h"
 #include "platform/win32/Guards.h"
 
+#include <memory>
 #include <utility>
 
 namespace tool {
@@ -65,11 +66,8 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // Closes the change notification it holds.
 class ChangeWatch {
  public:
-  explicit ChangeWatch(const std::wstring& folder)
-      : handle_(FindFirstChangeNotificationW(
-            folder.c_str(), TRUE,
-            FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE)) {}
+  ChangeWatch(const std::wstring& folder, BOOL subtree, DWORD changes)
+      : handle_(FindFirstChangeNotificationW(folder.c_str(), subtree, changes)) {}
   ~ChangeWatch() {
     if (Watching()) FindCloseChangeNotification(handle_);
   }
@@ -83,16 +81,73 @@ class ChangeWatch {
   HANDLE handle_;
 };
 
-// The message loop, woken also by a change in the folder: the first change of a burst sets the
+// What the preview waits on besides its messages: the skin's folder and all below it while it is
+// there, and the names in the folder above it, which show the skin's folder deleted, renamed
+// away or made again. The folder's own watch is set again only after such a change, so that no
+// change inside it falls between two watches.
+class FolderWatches {
+ public:
+  explicit FolderWatches(const PreviewSession& session)
+      : session_(session),
+        parent_(session.ParentPath(), FALSE, FILE_NOTIFY_CHANGE_DIR_NAME) {
+    WatchFolder();
+  }
+
+  // After a reading that followed a change above: the folder's watch set for the folder there
+  // now. True when the folder came or went meanwhile, so that another reading is due.
+  bool RenewAfterAReading() {
+    if (session_.Readings() == readings_ || !folderMayHaveChanged_) return false;
+    WatchFolder();
+    return session_.MayChangeReading(session_.ParentPath());
+  }
+  // The handles to wait on, the folder's first; `count` of them.
+  const HANDLE* Handles(DWORD* count) {
+    *count = 0;
+    if (own_ && own_->Watching()) handles_[(*count)++] = own_->Get();
+    if (parent_.Watching()) handles_[(*count)++] = parent_.Get();
+    return handles_;
+  }
+  // Whether the handle that signalled calls for a reading: any change in the folder, and a change
+  // of names above it that made the folder come or go (or may have put another in its place).
+  bool Calls(HANDLE signalled) {
+    if (signalled != parent_.Get()) return true;
+    folderMayHaveChanged_ = true;
+    readings_ = session_.Readings();
+    return true;
+  }
+
+ private:
+  void WatchFolder() {
+    own_.reset();
+    if (IsFolder(session_.FolderPath())) {
+      own_ = std::make_unique<ChangeWatch>(
+          session_.FolderPath(), TRUE,
+          FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_SIZE |
+              FILE_NOTIFY_CHANGE_LAST_WRITE);
+    }
+    folderMayHaveChanged_ = false;
+    readings_ = session_.Readings();
+  }
+
+  const PreviewSession& session_;
+  std::unique_ptr<ChangeWatch> own_;
+  ChangeWatch parent_;
+  HANDLE handles_[2] = {};
+  int readings_ = 0;
+  bool folderMayHaveChanged_ = false;
+};
+
+// The message loop, woken also by a change the watches see: the first change of a burst sets the
 // reload timer going. The quit message's code when the window has gone.
-int RunLoop(HWND window, const ChangeWatch& watch) {
+int RunLoop(HWND window, FolderWatches& watches) {
   for (;;) {
-    const HANDLE change = watch.Get();
-    const DWORD count = watch.Watching() ? 1 : 0;
-    const DWORD woken = MsgWaitForMultipleObjects(count, &change, FALSE, INFINITE, QS_ALLINPUT);
-    if (count == 1 && woken == WAIT_OBJECT_0) {
-      FindNextChangeNotification(change);
-      SetTimer(window, RELOAD_TIMER_ID, RELOAD_DELAY_MS, nullptr);
+    DWORD count = 0;
+    const HANDLE* handles = watches.Handles(&count);
+    const DWORD woken = MsgWaitForMultipleObjects(count, handles, FALSE, INFINITE, QS_ALLINPUT);
+    if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) {
+      const HANDLE signalled = handles[woken - WAIT_OBJECT_0];
+      FindNextChangeNotification(signalled);
+      if (watches.Calls(signalled)) SetTimer(window, RELOAD_TIMER_ID, RELOAD_DELAY_MS, nullptr);
       continue;
     }
     MSG message;
@@ -101,6 +156,7 @@ int RunLoop(HWND window, const ChangeWatch& watch) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    if (watches.RenewAfterAReading()) SetTimer(window, RELOAD_TIMER_ID, RELOAD_DELAY_MS, nullptr);
   }
 }
 
@@ -128,13 +184,13 @@ int RunPreview(PreviewSession& session) {
   }
   preview.clock.window = platform::WindowOf(window);
   const platform::TimerScope timer(window, CLOCK_TIMER_ID);
-  // The folder and all below it; a file the settings name elsewhere (../) goes unwatched.
-  const ChangeWatch watch(session.FolderPath());
-
   session.Reload(preview.clock);
+  // The folder and all below it, and the folder above; a file the settings name elsewhere (../)
+  // goes unwatched.
+  FolderWatches watches(session);
   ShowClockWindow(preview.clock);
   SetForegroundWindow(window);
-  const int status = RunLoop(window, watch);
+  const int status = RunLoop(window, watches);
   ReleaseSkinImages(preview.clock.CurrentSkin);
   return status;
 }
