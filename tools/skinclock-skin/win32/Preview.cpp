@@ -107,13 +107,12 @@ class FolderWatches {
     if (parent_.Watching()) handles_[(*count)++] = parent_.Get();
     return handles_;
   }
-  // Whether the handle that signalled calls for a reading: any change in the folder, and a change
-  // of names above it that made the folder come or go (or may have put another in its place).
-  bool Calls(HANDLE signalled) {
-    if (signalled != parent_.Get()) return true;
+  // A change of names above the folder may have made it come or go, or put another in its
+  // place: its own watch is set again after the reading that follows.
+  void Saw(HANDLE signalled) {
+    if (signalled != parent_.Get()) return;
     folderMayHaveChanged_ = true;
     readings_ = session_.Readings();
-    return true;
   }
 
  private:
@@ -147,7 +146,8 @@ int RunLoop(HWND window, FolderWatches& watches) {
     if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) {
       const HANDLE signalled = handles[woken - WAIT_OBJECT_0];
       FindNextChangeNotification(signalled);
-      if (watches.Calls(signalled)) SetTimer(window, RELOAD_TIMER_ID, RELOAD_DELAY_MS, nullptr);
+      watches.Saw(signalled);
+      SetTimer(window, RELOAD_TIMER_ID, RELOAD_DELAY_MS, nullptr);
       continue;
     }
     MSG message;
