@@ -154,17 +154,11 @@ void ClockShell::HandleCommand(std::int32_t identifier) {
   // Identifiers travel in 16 bits on Windows; the same cut keeps both platforms alike.
   const auto command = static_cast<std::uint16_t>(identifier);
   const CommandOutcome outcome = DispatchCommand(commands_, command, load_);
-  if (outcome == CommandOutcome::EXIT) RunExitSequence();
-  // A checkable entry checks itself when chosen: the mark goes back to the skin in use unless
-  // the chosen one loaded.
-  const auto chosen = skinEntries_.find(command);
-  if (outcome == CommandOutcome::SKIN_LOADED && chosen != skinEntries_.end()) {
-    chosen->second->setChecked(true);
-  } else if (outcome == CommandOutcome::SKIN_REFUSED) {
-    const auto inUse = skinEntries_.find(inUse_);
-    if (inUse != skinEntries_.end()) inUse->second->setChecked(true);
-  }
+  if (outcome == CommandOutcome::EXIT) return RunExitSequence();
   if (outcome == CommandOutcome::SKIN_LOADED) inUse_ = command;
+  // A checkable entry checks itself when chosen: the mark stays on the skin in use.
+  const auto inUse = skinEntries_.find(inUse_);
+  if (inUse != skinEntries_.end()) inUse->second->setChecked(true);
 }
 
 bool ClockShell::LoadListedSkin(const std::wstring& name) {
