@@ -7,6 +7,7 @@ inline constexpr wchar_t TRAY_TIP[] = L"Clock";
 inline constexpr wchar_t BALLOON_TITLE[] = L"The clock program is running";
 inline constexpr wchar_t BALLOON_TEXT[] = L"Use the context menu to switch skin";
 
+#include "app/SkinCatalogue.h"
 #include "skin/SkinCheck.h"
 
 #include <string>
@@ -22,6 +23,12 @@ inline std::wstring NoSkinDetail(const std::vector<std::wstring>& folders) {
   std::wstring text = L"Skins were looked for in:";
   for (const std::wstring& folder : folders) text += L"\n  " + folder;
   return text + L"\nskinclock-skin check FOLDER says why a skin there is refused.";
+}
+
+// Said when a skins folder holds more skins than a menu has identifiers for.
+inline std::wstring UnlistedSkinsText(std::size_t unlisted) {
+  return std::to_wstring(unlisted) + L" skins are not listed: the menu holds at most " +
+         std::to_wstring(MAX_LISTED_SKINS);
 }
 
 // A skin chosen from the menu and refused, said once while the skin in use stays: the title, and

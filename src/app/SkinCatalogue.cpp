@@ -16,7 +16,9 @@ namespace {
 SkinCatalogue CatalogueOf(const std::vector<std::wstring>& names, const SkinLoader& load) {
   SkinCatalogue catalogue;
   std::int32_t identifier = SKIN_COMMAND_BASE;
+  if (names.size() > MAX_LISTED_SKINS) catalogue.unlisted = names.size() - MAX_LISTED_SKINS;
   for (const std::wstring& name : names) {
+    if (identifier == SKIN_COMMAND_BASE + static_cast<std::int32_t>(MAX_LISTED_SKINS)) break;
     ++identifier;
     catalogue.entries.push_back({MenuEntryKind::SKIN, identifier, SkinEntryText(name)});
     catalogue.commands.emplace(identifier, name);

@@ -14,6 +14,11 @@
 
 // The first skin folder gets SKIN_COMMAND_BASE + 1.
 constexpr std::int32_t SKIN_COMMAND_BASE = 5120;
+// A menu command's identifier is 16 bits wide. The skins, the break and Exit must all fit below
+// it, or a skin's identifier would wrap onto another entry or Exit: the skins beyond are not
+// listed.
+constexpr std::int32_t LAST_COMMAND = 65535;
+constexpr std::size_t MAX_LISTED_SKINS = LAST_COMMAND - SKIN_COMMAND_BASE - 2;
 
 // Menu command identifier to skin folder name (the folder's own name, no path).
 using SkinCommandMap = std::map<std::int32_t, std::wstring>;
@@ -38,13 +43,16 @@ struct SkinCatalogue {
   bool loaded = false;
   // The identifier of the skin put in use, which the menu marks; 0 when none loaded.
   std::int32_t inUse = 0;
+  // The skins beyond MAX_LISTED_SKINS: neither listed nor tried.
+  std::size_t unlisted = 0;
 };
 
 // "Use Skin [name]", with '&' doubled for display.
 std::wstring SkinEntryText(const std::wstring& name);
 
 // Every entry of the listing is examined, the first included; those that IsSkinFolder accepts
-// are listed, and load is called for each in turn until one succeeds. Later ones are only listed.
+// are listed, up to MAX_LISTED_SKINS, and load is called for each in turn until one succeeds.
+// Later ones are only listed.
 SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
                              const SkinLoader& load);
 

@@ -1,6 +1,6 @@
 #include "skin/SkinFolder.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 std::wstring ProgramFolder() {
   const std::wstring module = platform::ModulePath();
@@ -27,16 +27,18 @@ std::wstring ImagePath(const std::wstring& folderPath, const std::wstring& fileN
 
 std::vector<SkinPlace> MergeSkinListings(const std::vector<SkinsFolderListing>& listings) {
   std::vector<SkinPlace> places;
+  // Where each name is listed: a search of the list for each entry would make a folder of many
+  // thousand skins take minutes to start.
+  std::unordered_map<std::wstring, std::size_t> listed;
   for (const SkinsFolderListing& listing : listings) {
     for (const platform::FolderEntry& entry : listing.entries) {
       if (!IsSkinFolder(entry)) continue;
       SkinPlace place{entry.name, listing.folder + entry.name + platform::PATH_SEPARATOR};
-      const auto same = std::find_if(places.begin(), places.end(),
-                                     [&](const SkinPlace& p) { return p.name == entry.name; });
-      if (same != places.end()) {
-        *same = std::move(place);
-      } else {
+      const auto [at, isNew] = listed.emplace(entry.name, places.size());
+      if (isNew) {
         places.push_back(std::move(place));
+      } else {
+        places[at->second] = std::move(place);
       }
     }
   }

@@ -54,6 +54,33 @@ TEST(SkinCatalogue, ListsSkinFoldersInListingOrderFromTheFirstEntry) {
   EXPECT_TRUE(catalogue.loaded);
 }
 
+// However many skins there are, no identifier passes 16 bits: the last skin, the break and Exit
+// take the top three, and the skins beyond are neither listed nor tried.
+TEST(SkinCatalogue, StopsListingBeforeAnIdentifierWouldWrap) {
+  std::vector<FolderEntry> listing;
+  for (int i = 0; i < 61000; ++i) listing.push_back({L"s" + std::to_wstring(i), true});
+  std::vector<std::wstring> tried;
+  const SkinCatalogue catalogue = BuildCatalogue(listing, [&](const std::wstring& name) {
+    tried.push_back(name);
+    return false;
+  });
+  ASSERT_EQ(catalogue.entries.size(), MAX_LISTED_SKINS + 2);
+  EXPECT_EQ(MAX_LISTED_SKINS, 60413u);
+  EXPECT_EQ(catalogue.unlisted, 61000u - 60413u);
+  EXPECT_EQ(catalogue.entries[MAX_LISTED_SKINS - 1].identifier, 65533);
+  EXPECT_EQ(catalogue.entries[MAX_LISTED_SKINS - 1].text, L"Use Skin [s60412]");
+  EXPECT_EQ(catalogue.entries[MAX_LISTED_SKINS].kind, MenuEntryKind::BREAK);
+  EXPECT_EQ(catalogue.entries.back().kind, MenuEntryKind::EXIT);
+  EXPECT_EQ(catalogue.entries.back().identifier, 65535);
+  EXPECT_EQ(catalogue.commands.rbegin()->first, 65533);
+  EXPECT_EQ(tried.size(), MAX_LISTED_SKINS);
+  EXPECT_EQ(DispatchCommand(catalogue.commands, 65535, [](const std::wstring&) { return true; }),
+            CommandOutcome::EXIT);
+
+  listing.resize(MAX_LISTED_SKINS);
+  EXPECT_EQ(BuildCatalogue(listing, [](const std::wstring&) { return false; }).unlisted, 0u);
+}
+
 TEST(SkinCatalogue, LoadsInListingOrderUntilOneLoads) {
   const struct {
     const char* what;

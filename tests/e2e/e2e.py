@@ -1120,6 +1120,80 @@ def case_status_notifier_linux(args):
         bus.close()
 
 
+def many_skins_theme(theme):
+    """450 skins: s000 is B Small, s449 D Rock & Roll, and the ones between C Large."""
+    make_fixture.write(theme / "fixture")
+    for number in range(450):
+        name = {0: "B Small", 449: "D Rock & Roll"}.get(number, "C Large")
+        shutil.copytree(theme / "fixture" / name, theme / ("s%03d" % number))
+    shutil.rmtree(theme / "fixture")
+
+
+def case_many_skins_linux(args):
+    """A long list of skins goes in lists of 200, exported over D-Bus as sub-menus, and one mark
+    moves from list to list with the skin in use."""
+    import dbus
+
+    bus = SessionBus()
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address)
+    watcher = subprocess.Popen([sys.executable, str(HERE / "sniwatcher.py")], env=env,
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    clock = None
+    try:
+        check(watcher.stdout.readline().strip() == "READY", "the watcher did not start")
+        clock = Clock(args.exe, None, theme=many_skins_theme, env=env)
+        corner = expect_first_good_skin_centred(clock)
+        ready, _, _ = select.select([watcher.stdout], [], [], 15)
+        check(ready, "no item registered with the watcher")
+        line = watcher.stdout.readline().split()
+        connection = dbus.bus.BusConnection(bus.address)
+        item = connection.get_object(line[1], line[2])
+        path = item.Get("org.kde.StatusNotifierItem", "Menu",
+                        dbus_interface="org.freedesktop.DBus.Properties")
+        menu = dbus.Interface(connection.get_object(line[1], path), "com.canonical.dbusmenu")
+
+        def lists():
+            """Each list's label and its entries' (identifier, label, toggle state)."""
+            menu.AboutToShow(0)
+            _, layout = menu.GetLayout(0, -1, [])
+            found = []
+            for child in layout[2]:
+                if child[1].get("children-display") != "submenu":
+                    continue
+                menu.AboutToShow(child[0])
+                _, sub = menu.GetLayout(child[0], -1, [])
+                found.append((str(child[1].get("label")),
+                              [(int(e[0]), str(e[1].get("label")), int(e[1].get("toggle-state", -1)))
+                               for e in sub[2]]))
+            return found
+
+        def marked():
+            return [label for _, entries in lists() for _, label, state in entries if state == 1]
+
+        shown = lists()
+        check([label for label, _ in shown] == ["Skins 1 to 200", "Skins 201 to 400",
+                                                "Skins 401 to 450"],
+              "the lists are %r" % [label for label, _ in shown])
+        check([len(entries) for _, entries in shown] == [200, 200, 50],
+              "the lists hold %r entries" % [len(entries) for _, entries in shown])
+        check(marked() == ["Use Skin [s000]"], "marked at start: %r" % marked())
+
+        def click(list_number, position):
+            identifier = lists()[list_number][1][position][0]
+            menu.Event(identifier, "clicked", dbus.Int32(0, variant_level=1), dbus.UInt32(0))
+
+        switch_and_check(clock, lambda: click(2, 49), "D Rock & Roll", corner)
+        check(marked() == ["Use Skin [s449]"], "the mark did not move lists: %r" % marked())
+        switch_and_check(clock, lambda: click(0, 1), "C Large", corner)
+        check(marked() == ["Use Skin [s001]"], "the mark did not move back: %r" % marked())
+    finally:
+        if clock:
+            clock.close()
+        watcher.stdin.close()
+        watcher.wait(timeout=10)
+        bus.close()
+
+
 USER_SKINS = {"A Broken": (150, (150, 60, 200)), "E Mine": (170, (220, 200, 40))}
 
 
@@ -1572,6 +1646,7 @@ CASES = {
     "preview": case_preview,
     "menu_on_clock_linux": case_menu_on_clock_linux,
     "status_notifier_linux": case_status_notifier_linux,
+    "many_skins_linux": case_many_skins_linux,
     "user_skins_linux": case_user_skins_linux,
     "focus_linux": case_focus_linux,
     "wayland_linux": case_wayland_linux,

@@ -7,6 +7,7 @@
 #include "platform/qt/UserFolders.h"
 #include "skin/SkinFolder.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
 #include <QImageReader>
@@ -17,6 +18,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -25,6 +27,11 @@ namespace {
 // Said once at start where no notification area would show the icon (many desktops have none).
 const char NO_TRAY_LINE[] =
     "skinclock: no system tray here; the skin menu is on the clock's right mouse button\n";
+
+// A Qt menu, and the one it exports over D-Bus, search all their entries on every addition: a
+// long list of skins goes into sub-menus of this many, so that start-up stays linear in the skins
+// (and each list stays short enough to choose from).
+constexpr std::size_t SKINS_PER_MENU = 200;
 
 }  // namespace
 
@@ -65,6 +72,10 @@ bool ClockShell::Start() {
   BuildMenu(catalogue);
   commands_ = catalogue.commands;
   inUse_ = catalogue.inUse;
+  if (catalogue.unlisted > 0) {
+    std::fprintf(stderr, "skinclock: %s\n",
+                 QString::fromStdWString(UnlistedSkinsText(catalogue.unlisted)).toUtf8().constData());
+  }
   if (!catalogue.loaded) {
     const QString text =
         QString::fromWCharArray(FAILURE_TEXT) + '\n' + QString::fromStdWString(NoSkinDetail(folders));
@@ -88,6 +99,11 @@ void ClockShell::RunExitSequence() {
 }
 
 void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
+  const std::size_t skins = catalogue.commands.size();
+  QMenu* list = &menu_;
+  // Exclusive, so that the exported entries are radio items; one to a list.
+  QActionGroup* group = nullptr;
+  std::size_t listed = 0;
   for (const MenuEntry& entry : catalogue.entries) {
     // Qt menus have no column break; a separator sets Exit apart as the break does on Windows.
     if (entry.kind == MenuEntryKind::BREAK) {
@@ -95,12 +111,24 @@ void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
       continue;
     }
     const std::int32_t identifier = entry.identifier;
-    QAction* action = menu_.addAction(QString::fromStdWString(entry.text));
+    QAction* action = nullptr;
     if (entry.kind == MenuEntryKind::SKIN) {
+      if (listed % SKINS_PER_MENU == 0) {
+        group = new QActionGroup(&menu_);
+        if (skins > SKINS_PER_MENU) {
+          list = menu_.addMenu(QStringLiteral("Skins %1 to %2")
+                                   .arg(listed + 1)
+                                   .arg(std::min(listed + SKINS_PER_MENU, skins)));
+        }
+      }
+      ++listed;
+      action = list->addAction(QString::fromStdWString(entry.text));
       action->setCheckable(true);
       action->setChecked(identifier == catalogue.inUse);
-      skinActions_.addAction(action);
+      group->addAction(action);
       skinEntries_[identifier] = action;
+    } else {
+      action = menu_.addAction(QString::fromStdWString(entry.text));
     }
     QObject::connect(action, &QAction::triggered, [this, identifier] { HandleCommand(identifier); });
   }
@@ -155,10 +183,14 @@ void ClockShell::HandleCommand(std::int32_t identifier) {
   const auto command = static_cast<std::uint16_t>(identifier);
   const CommandOutcome outcome = DispatchCommand(commands_, command, load_);
   if (outcome == CommandOutcome::EXIT) return RunExitSequence();
+  const std::int32_t before = inUse_;
   if (outcome == CommandOutcome::SKIN_LOADED) inUse_ = command;
-  // A checkable entry checks itself when chosen: the mark stays on the skin in use.
-  const auto inUse = skinEntries_.find(inUse_);
-  if (inUse != skinEntries_.end()) inUse->second->setChecked(true);
+  // A checkable entry checks itself when chosen, and its group unchecks only its own list: the
+  // mark goes back to the skin in use, whichever list it is in.
+  for (const std::int32_t entry : {static_cast<std::int32_t>(command), before, inUse_}) {
+    const auto action = skinEntries_.find(entry);
+    if (action != skinEntries_.end()) action->second->setChecked(entry == inUse_);
+  }
 }
 
 bool ClockShell::LoadListedSkin(const std::wstring& name) {

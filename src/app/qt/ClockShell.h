@@ -8,7 +8,6 @@
 #include "app/qt/ClockFaceWindow.h"
 #include "app/qt/SecondTicker.h"
 
-#include <QActionGroup>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -44,7 +43,6 @@ class ClockShell {
   ClockFaceWindow window_;
   QMenu menu_;
   // The skin entries, one of them checked: the skin in use.
-  QActionGroup skinActions_{&menu_};
   std::map<std::int32_t, QAction*> skinEntries_;
   std::int32_t inUse_ = 0;
   QSystemTrayIcon tray_;
