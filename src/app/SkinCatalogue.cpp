@@ -2,6 +2,8 @@
 
 #include "skin/SkinFolder.h"
 
+#include <algorithm>
+
 std::wstring SkinEntryText(const std::wstring& name) {
   std::wstring text = L"Use Skin [";
   for (const wchar_t c : name) {
@@ -17,8 +19,16 @@ SkinCatalogue CatalogueOf(const std::vector<std::wstring>& names, const SkinLoad
   SkinCatalogue catalogue;
   std::int32_t identifier = SKIN_COMMAND_BASE;
   if (names.size() > MAX_LISTED_SKINS) catalogue.unlisted = names.size() - MAX_LISTED_SKINS;
+  const std::size_t listed = names.size() - catalogue.unlisted;
   for (const std::wstring& name : names) {
-    if (identifier == SKIN_COMMAND_BASE + static_cast<std::int32_t>(MAX_LISTED_SKINS)) break;
+    const auto number = static_cast<std::size_t>(identifier - SKIN_COMMAND_BASE);
+    if (number == listed) break;
+    if (listed > SKINS_PER_LIST && number % SKINS_PER_LIST == 0) {
+      catalogue.entries.push_back(
+          {MenuEntryKind::LIST, 0,
+           L"Skins " + std::to_wstring(number + 1) + L" to " +
+               std::to_wstring(std::min(number + SKINS_PER_LIST, listed))});
+    }
     ++identifier;
     catalogue.entries.push_back({MenuEntryKind::SKIN, identifier, SkinEntryText(name)});
     catalogue.commands.emplace(identifier, name);

@@ -26,18 +26,26 @@ using SkinCommandMap = std::map<std::int32_t, std::wstring>;
 // Loads the named skin into its clock's CurrentSkin; false leaves the skin in use as it was.
 using SkinLoader = std::function<bool(const std::wstring& name)>;
 
-enum class MenuEntryKind { SKIN, BREAK, EXIT };
+// A menu searches all its entries on every addition (Qt's, the copy it exports over D-Bus, wine's),
+// so that a long list would make start-up grow with the square of the skins: beyond this many, the
+// skins go in sub-menus of this many each, which also keeps each list short enough to choose from.
+constexpr std::size_t SKINS_PER_LIST = 200;
+
+// LIST heads a sub-menu that holds the skin entries after it, up to the next LIST or the break.
+enum class MenuEntryKind { LIST, SKIN, BREAK, EXIT };
 
 struct MenuEntry {
   MenuEntryKind kind = MenuEntryKind::SKIN;
+  // 0 for a list, which is no command.
   std::int32_t identifier = 0;
-  // Ready for a menu: '&' is doubled so that no skin name turns into a mnemonic. Empty for the
-  // break entry.
+  // Ready for a menu: '&' is doubled so that no skin name turns into a mnemonic; a list's is
+  // "Skins 1 to 200". Empty for the break entry.
   std::wstring text;
 };
 
 struct SkinCatalogue {
-  // The skins in listing order, then the break entry, then the exit entry.
+  // The skins in listing order (headed by LIST entries when there are more than SKINS_PER_LIST),
+  // then the break entry, then the exit entry.
   std::vector<MenuEntry> entries;
   SkinCommandMap commands;
   bool loaded = false;

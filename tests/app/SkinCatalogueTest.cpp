@@ -64,12 +64,16 @@ TEST(SkinCatalogue, StopsListingBeforeAnIdentifierWouldWrap) {
     tried.push_back(name);
     return false;
   });
-  ASSERT_EQ(catalogue.entries.size(), MAX_LISTED_SKINS + 2);
+  // 303 lists of 200, the last of 13.
+  ASSERT_EQ(catalogue.entries.size(), 303 + MAX_LISTED_SKINS + 2);
   EXPECT_EQ(MAX_LISTED_SKINS, 60413u);
   EXPECT_EQ(catalogue.unlisted, 61000u - 60413u);
-  EXPECT_EQ(catalogue.entries[MAX_LISTED_SKINS - 1].identifier, 65533);
-  EXPECT_EQ(catalogue.entries[MAX_LISTED_SKINS - 1].text, L"Use Skin [s60412]");
-  EXPECT_EQ(catalogue.entries[MAX_LISTED_SKINS].kind, MenuEntryKind::BREAK);
+  const std::size_t lastSkin = 303 + MAX_LISTED_SKINS - 1;
+  EXPECT_EQ(catalogue.entries[lastSkin].identifier, 65533);
+  EXPECT_EQ(catalogue.entries[lastSkin].text, L"Use Skin [s60412]");
+  EXPECT_EQ(catalogue.entries[lastSkin - 13].kind, MenuEntryKind::LIST);
+  EXPECT_EQ(catalogue.entries[lastSkin - 13].text, L"Skins 60401 to 60413");
+  EXPECT_EQ(catalogue.entries[lastSkin + 1].kind, MenuEntryKind::BREAK);
   EXPECT_EQ(catalogue.entries.back().kind, MenuEntryKind::EXIT);
   EXPECT_EQ(catalogue.entries.back().identifier, 65535);
   EXPECT_EQ(catalogue.commands.rbegin()->first, 65533);
@@ -79,6 +83,30 @@ TEST(SkinCatalogue, StopsListingBeforeAnIdentifierWouldWrap) {
 
   listing.resize(MAX_LISTED_SKINS);
   EXPECT_EQ(BuildCatalogue(listing, [](const std::wstring&) { return false; }).unlisted, 0u);
+}
+
+// Up to SKINS_PER_LIST skins make one plain list; one more and they all go in lists of that many.
+TEST(SkinCatalogue, ALongListGoesInListsOfTwoHundred) {
+  const auto kinds = [](std::size_t skins) {
+    std::vector<FolderEntry> listing;
+    for (std::size_t i = 0; i < skins; ++i) listing.push_back({L"s" + std::to_wstring(i), true});
+    const SkinCatalogue catalogue =
+        BuildCatalogue(listing, [](const std::wstring&) { return false; });
+    std::vector<std::wstring> lists;
+    std::int32_t expected = SKIN_COMMAND_BASE;
+    for (const MenuEntry& entry : catalogue.entries) {
+      if (entry.kind == MenuEntryKind::LIST) lists.push_back(entry.text);
+      // Identifiers run on unbroken across the lists.
+      if (entry.kind == MenuEntryKind::SKIN) {
+        EXPECT_EQ(entry.identifier, ++expected);
+      }
+    }
+    return lists;
+  };
+  EXPECT_EQ(kinds(200), std::vector<std::wstring>{});
+  EXPECT_EQ(kinds(201), (std::vector<std::wstring>{L"Skins 1 to 200", L"Skins 201 to 201"}));
+  EXPECT_EQ(kinds(450), (std::vector<std::wstring>{L"Skins 1 to 200", L"Skins 201 to 400",
+                                                   L"Skins 401 to 450"}));
 }
 
 TEST(SkinCatalogue, LoadsInListingOrderUntilOneLoads) {

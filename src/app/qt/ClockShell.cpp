@@ -18,7 +18,6 @@
 
 #include <malloc.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -28,10 +27,6 @@ namespace {
 const char NO_TRAY_LINE[] =
     "skinclock: no system tray here; the skin menu is on the clock's right mouse button\n";
 
-// A Qt menu, and the one it exports over D-Bus, search all their entries on every addition: a
-// long list of skins goes into sub-menus of this many, so that start-up stays linear in the skins
-// (and each list stays short enough to choose from).
-constexpr std::size_t SKINS_PER_MENU = 200;
 
 }  // namespace
 
@@ -99,38 +94,36 @@ void ClockShell::RunExitSequence() {
 }
 
 void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
-  const std::size_t skins = catalogue.commands.size();
   QMenu* list = &menu_;
-  // Exclusive, so that the exported entries are radio items; one to a list.
-  QActionGroup* group = nullptr;
-  std::size_t listed = 0;
+  // Exclusive, so that the exported entries are radio items: one to a list.
+  QActionGroup* group = new QActionGroup(&menu_);
   for (const MenuEntry& entry : catalogue.entries) {
-    // Qt menus have no column break; a separator sets Exit apart as the break does on Windows.
-    if (entry.kind == MenuEntryKind::BREAK) {
-      menu_.addSeparator();
-      continue;
-    }
+    const QString text = QString::fromStdWString(entry.text);
     const std::int32_t identifier = entry.identifier;
-    QAction* action = nullptr;
-    if (entry.kind == MenuEntryKind::SKIN) {
-      if (listed % SKINS_PER_MENU == 0) {
-        group = new QActionGroup(&menu_);
-        if (skins > SKINS_PER_MENU) {
-          list = menu_.addMenu(QStringLiteral("Skins %1 to %2")
-                                   .arg(listed + 1)
-                                   .arg(std::min(listed + SKINS_PER_MENU, skins)));
-        }
+    switch (entry.kind) {
+      case MenuEntryKind::LIST:
+        list = menu_.addMenu(text);
+        group = new QActionGroup(list);
+        continue;
+      case MenuEntryKind::BREAK:
+        // Qt menus have no column break; a separator sets Exit apart as the break does on Windows.
+        menu_.addSeparator();
+        continue;
+      case MenuEntryKind::SKIN: {
+        QAction* action = list->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(identifier == catalogue.inUse);
+        group->addAction(action);
+        skinEntries_[identifier] = action;
+        QObject::connect(action, &QAction::triggered,
+                         [this, identifier] { HandleCommand(identifier); });
+        continue;
       }
-      ++listed;
-      action = list->addAction(QString::fromStdWString(entry.text));
-      action->setCheckable(true);
-      action->setChecked(identifier == catalogue.inUse);
-      group->addAction(action);
-      skinEntries_[identifier] = action;
-    } else {
-      action = menu_.addAction(QString::fromStdWString(entry.text));
+      case MenuEntryKind::EXIT:
+        QObject::connect(menu_.addAction(text), &QAction::triggered,
+                         [this, identifier] { HandleCommand(identifier); });
+        continue;
     }
-    QObject::connect(action, &QAction::triggered, [this, identifier] { HandleCommand(identifier); });
   }
 }
 

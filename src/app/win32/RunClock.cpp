@@ -35,6 +35,7 @@ bool BuildMenu(ClockShell& shell) {
   };
   SkinCatalogue catalogue = BuildCatalogue(platform::ListFolder(SkinsFolder()), load);
   for (const MenuEntry& entry : catalogue.entries) {
+    if (entry.kind == MenuEntryKind::LIST) continue;
     const UINT flags = entry.kind == MenuEntryKind::BREAK ? MF_MENUBARBREAK : MF_STRING;
     AppendMenuW(shell.ClockMenu, flags, static_cast<UINT_PTR>(entry.identifier),
                 entry.kind == MenuEntryKind::BREAK ? nullptr : entry.text.c_str());
