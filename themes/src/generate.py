@@ -77,13 +77,19 @@ def upright_numerals(cx, cy, r, labels, size, family, weight, colour, extra=""):
 
 
 def radial_numerals(cx, cy, r, labels, size, family, colour, extra=""):
-    # Tops of the letters face the rim, as on old enamel faces.
+    # Tops of the letters face the rim, as on old enamel faces, except below
+    # the three-nine line: there the feet face the rim, so VI reads VI and
+    # not upside down.
     out = []
     for i, label in enumerate(labels):
         deg = 30.0 * (i + 1)
+        if 90 < deg < 270:
+            turn, y = deg + 180, cy + r + size * 0.36
+        else:
+            turn, y = deg, cy - r + size * 0.36
         out.append(
             '<text transform="rotate(%s %s %s)" x="%s" y="%s">%s</text>'
-            % (f(deg), f(cx), f(cy), f(cx), f(cy - r + size * 0.36), label)
+            % (f(turn), f(cx), f(cy), f(cx), f(y), label)
         )
     return (
         '<g font-family="%s" font-size="%s" fill="%s" text-anchor="middle"%s>\n%s\n</g>\n'
@@ -344,7 +350,7 @@ def minimal():
 
 
 def grand():
-    """Large brass-ringed enamel face with radial Roman numerals."""
+    """Large brass-ringed enamel face with radial Roman numerals, upright below."""
     S, c = 480, 240.0
     defs = (
         '<linearGradient id="brass" x1="0" y1="0" x2="1" y2="1">\n'
