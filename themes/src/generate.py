@@ -168,6 +168,18 @@ def sword_path(length, width, tail, tip=0.14):
     )
 
 
+def blade_path(length, half, tail, tip):
+    # Parallel sides on whole pixels either side of the pivot, so the edges
+    # fall on pixel boundaries and stay sharp at one image pixel per screen
+    # pixel; only the point is slanted.
+    L, H = length, half
+    return (
+        '<path d="M %s %s L %s %s L 0 %s L %s %s L %s %s Z"/>\n'
+        % (f(-H), f(tail), f(-H), f(-(L - tip)), f(-L), f(H), f(-(L - tip)),
+           f(H), f(tail))
+    )
+
+
 def bar(length, width, tail, colour, round_ends=True):
     r = width / 2.0 if round_ends else 0
     return '<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"/>\n' % (
@@ -526,12 +538,14 @@ def woodblock():
         body += ('<circle cx="%s" cy="%s" r="%s" fill="url(#brass)"/>\n'
                  % (f(x), f(y), f(r)))
     iron = axis_gradient("iron", "#4a3a2e", "#1a120c", 6)
-    hb = '<g fill="url(#iron)">' + sword_path(52, 4.6, 9, tip=0.22)
+    # A tight shadow a whole pixel off: a wide soft one blurs the dark edge
+    # into the wood.
+    hb = '<g fill="url(#iron)">' + blade_path(52, 4, 9, 12)
     hb += disc(7, "#21170f") + "</g>\n"
-    hour = Needle(hb, 52, 9, 7, shadow=(1.5, 2.0), blur=1.1, opacity=0.35, defs=iron)
-    mb = '<g fill="url(#iron)">' + sword_path(78, 3.4, 12, tip=0.18)
+    hour = Needle(hb, 52, 9, 7, shadow=(1, 1), blur=0.5, opacity=0.4, defs=iron)
+    mb = '<g fill="url(#iron)">' + blade_path(78, 3, 12, 14)
     mb += disc(5.5, "#21170f") + "</g>\n"
-    minute = Needle(mb, 78, 12, 5.5, shadow=(1.8, 2.4), blur=1.1, opacity=0.35,
+    minute = Needle(mb, 78, 12, 5.5, shadow=(1, 1), blur=0.5, opacity=0.4,
                     defs=iron)
     # GIF keeps only on/off transparency: solid colour, no shadow, no soft edge.
     sb = bar(84, 2, 20, "#e8c25a", round_ends=False) + disc(3.5, "#e8c25a")
