@@ -77,13 +77,19 @@ def upright_numerals(cx, cy, r, labels, size, family, weight, colour, extra=""):
 
 
 def radial_numerals(cx, cy, r, labels, size, family, colour, extra=""):
-    # Tops of the letters face the rim, as on old enamel faces.
+    # Tops of the letters face the rim, as on old enamel faces, except below
+    # the three-nine line: there the feet face the rim, so VI reads VI and
+    # not upside down.
     out = []
     for i, label in enumerate(labels):
         deg = 30.0 * (i + 1)
+        if 90 < deg < 270:
+            turn, y = deg + 180, cy + r + size * 0.36
+        else:
+            turn, y = deg, cy - r + size * 0.36
         out.append(
             '<text transform="rotate(%s %s %s)" x="%s" y="%s">%s</text>'
-            % (f(deg), f(cx), f(cy), f(cx), f(cy - r + size * 0.36), label)
+            % (f(turn), f(cx), f(cy), f(cx), f(y), label)
         )
     return (
         '<g font-family="%s" font-size="%s" fill="%s" text-anchor="middle"%s>\n%s\n</g>\n'
@@ -159,6 +165,18 @@ def sword_path(length, width, tail, tip=0.14):
         '<path d="M %s %s L %s %s L 0 %s L %s %s L %s %s Z"/>\n'
         % (f(-W * 0.55), f(tail), f(-W), f(-L * (1 - tip)), f(-L), f(W),
            f(-L * (1 - tip)), f(W * 0.55), f(tail))
+    )
+
+
+def blade_path(length, half, tail, tip):
+    # Parallel sides on whole pixels either side of the pivot, so the edges
+    # fall on pixel boundaries and stay sharp at one image pixel per screen
+    # pixel; only the point is slanted.
+    L, H = length, half
+    return (
+        '<path d="M %s %s L %s %s L 0 %s L %s %s L %s %s Z"/>\n'
+        % (f(-H), f(tail), f(-H), f(-(L - tip)), f(-L), f(H), f(-(L - tip)),
+           f(H), f(tail))
     )
 
 
@@ -344,7 +362,7 @@ def minimal():
 
 
 def grand():
-    """Large brass-ringed enamel face with radial Roman numerals."""
+    """Large brass-ringed enamel face with radial Roman numerals, upright below."""
     S, c = 480, 240.0
     defs = (
         '<linearGradient id="brass" x1="0" y1="0" x2="1" y2="1">\n'
@@ -520,12 +538,14 @@ def woodblock():
         body += ('<circle cx="%s" cy="%s" r="%s" fill="url(#brass)"/>\n'
                  % (f(x), f(y), f(r)))
     iron = axis_gradient("iron", "#4a3a2e", "#1a120c", 6)
-    hb = '<g fill="url(#iron)">' + sword_path(52, 4.6, 9, tip=0.22)
+    # A tight shadow a whole pixel off: a wide soft one blurs the dark edge
+    # into the wood.
+    hb = '<g fill="url(#iron)">' + blade_path(52, 4, 9, 12)
     hb += disc(7, "#21170f") + "</g>\n"
-    hour = Needle(hb, 52, 9, 7, shadow=(1.5, 2.0), blur=1.1, opacity=0.35, defs=iron)
-    mb = '<g fill="url(#iron)">' + sword_path(78, 3.4, 12, tip=0.18)
+    hour = Needle(hb, 52, 9, 7, shadow=(1, 1), blur=0.5, opacity=0.4, defs=iron)
+    mb = '<g fill="url(#iron)">' + blade_path(78, 3, 12, 14)
     mb += disc(5.5, "#21170f") + "</g>\n"
-    minute = Needle(mb, 78, 12, 5.5, shadow=(1.8, 2.4), blur=1.1, opacity=0.35,
+    minute = Needle(mb, 78, 12, 5.5, shadow=(1, 1), blur=0.5, opacity=0.4,
                     defs=iron)
     # GIF keeps only on/off transparency: solid colour, no shadow, no soft edge.
     sb = bar(84, 2, 20, "#e8c25a", round_ends=False) + disc(3.5, "#e8c25a")
