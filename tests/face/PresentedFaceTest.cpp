@@ -7,7 +7,7 @@
 #include "platform/Image.h"
 #include "platform/Surface.h"
 #include "platform/qt/FaceWindow.h"
-#include "skin/TestWindow.h"
+#include "TestWindow.h"
 
 #include <gtest/gtest.h>
 

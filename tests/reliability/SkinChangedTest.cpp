@@ -4,9 +4,9 @@
 #include "app/LoadSkin.h"
 #include "face/DrawClock.h"
 #include "platform/Surface.h"
-#include "skin/SkinFiles.h"
-#include "skin/SkinInUse.h"
-#include "skin/TestWindow.h"
+#include "SkinFiles.h"
+#include "SkinInUse.h"
+#include "TestWindow.h"
 
 #include <gtest/gtest.h>
 

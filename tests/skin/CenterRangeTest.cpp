@@ -4,7 +4,7 @@
 #include "face/DrawClock.h"
 #include "platform/Surface.h"
 #include "skin/ReadSkin.h"
-#include "skin/SkinFiles.h"
+#include "SkinFiles.h"
 
 #include <gtest/gtest.h>
 
