@@ -8,6 +8,7 @@
 #include "platform/Surface.h"
 #include "skin/SkinFolder.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tool {
@@ -217,14 +218,16 @@ std::wstring PreviewProblem(const std::vector<std::wstring>& args) {
 int RunSkinTool(const std::vector<std::wstring>& args) {
   if (args.empty()) return Usage(L"");
   const std::wstring& command = args[0];
+  // Asked for after a command too ("render --help"), as most programs take it.
+  const auto asksForHelp = [](const std::wstring& arg) { return arg == L"--help" || arg == L"-h"; };
+  if (command == L"help" || std::any_of(args.begin(), args.end(), asksForHelp)) {
+    for (const wchar_t* line : USAGE) PrintLine(line);
+    return EXIT_ALL_LOAD;
+  }
   const std::vector<std::wstring> rest(args.begin() + 1, args.end());
   if (command == L"check") return Check(rest);
   if (command == L"render") return Render(rest);
   if (command == L"preview") return Preview(rest);
-  if (command == L"--help" || command == L"-h" || command == L"help") {
-    for (const wchar_t* line : USAGE) PrintLine(line);
-    return EXIT_ALL_LOAD;
-  }
   if (command == L"--version") {
     PrintLine(L"skinclock-skin " SKINCLOCK_VERSION);
     return EXIT_ALL_LOAD;
