@@ -6,11 +6,12 @@
 #include "app/Clock.h"
 #include "app/SkinCatalogue.h"
 #include "app/qt/ClockFaceWindow.h"
+#include "app/qt/ClockTray.h"
 #include "app/qt/SecondTicker.h"
 
 #include <QActionGroup>
+#include <QCursor>
 #include <QMenu>
-#include <QSystemTrayIcon>
 
 #include <map>
 #include <string>
@@ -32,6 +33,8 @@ class ClockShell {
  private:
   void BuildMenu(const SkinCatalogue& catalogue);
   void ShowTrayIcon();
+  // Says once, on stderr and where the desktop shows messages, why the chosen skin stays out.
+  void ReportRefused(const std::wstring& name);
   // A clock that a change of the screens has left wholly out of sight is centred again; one
   // still partly on a screen stays where the user put it.
   void WatchScreens();
@@ -47,7 +50,9 @@ class ClockShell {
   QActionGroup skinActions_{&menu_};
   std::map<std::int32_t, QAction*> skinEntries_;
   std::int32_t inUse_ = 0;
-  QSystemTrayIcon tray_;
+  ClockTray tray_{menu_, [this] {
+    if (!menu_.isVisible()) menu_.popup(QCursor::pos());
+  }};
   SecondTicker ticker_;
   SkinCommandMap commands_;
   // Each listed skin's folder: its name alone does not say which skins folder it came from.
