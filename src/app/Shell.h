@@ -7,6 +7,8 @@ inline constexpr wchar_t TRAY_TIP[] = L"Clock";
 inline constexpr wchar_t BALLOON_TITLE[] = L"The clock program is running";
 inline constexpr wchar_t BALLOON_TEXT[] = L"Use the context menu to switch skin";
 
+#include "skin/SkinCheck.h"
+
 #include <string>
 #include <vector>
 
@@ -20,4 +22,11 @@ inline std::wstring NoSkinDetail(const std::vector<std::wstring>& folders) {
   std::wstring text = L"Skins were looked for in:";
   for (const std::wstring& folder : folders) text += L"\n  " + folder;
   return text + L"\nskinclock-skin check FOLDER says why a skin there is refused.";
+}
+
+// A skin chosen from the menu and refused, said once while the skin in use stays: the title, and
+// the skin's name with why it was refused, as the skin tool's verdict begins.
+inline constexpr wchar_t REFUSED_TITLE[] = L"Skin not loaded";
+inline std::wstring RefusedSkinText(const std::wstring& name, const SkinCheck& check) {
+  return name + L": " + RefusalReason(check);
 }

@@ -9,7 +9,9 @@
 namespace platform {
 
 // No decoded picture may be wider or taller than this, nor take more bytes at 4 bytes a pixel.
-constexpr std::uint64_t MAX_PICTURE_SIDE = 16384;
+// The largest screens made are 7680 pixels wide: a dial beyond 8192 could never be seen whole, and
+// would cost the clock and the window system a quarter of a gigabyte a copy.
+constexpr std::uint64_t MAX_PICTURE_SIDE = 8192;
 constexpr std::uint64_t MAX_PICTURE_BYTES = 256ull * 1024 * 1024;
 // A larger file is not read at all: whatever it holds could not decode within the bound above.
 constexpr std::uint64_t MAX_IMAGE_FILE_BYTES = MAX_PICTURE_BYTES;

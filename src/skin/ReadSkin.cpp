@@ -36,6 +36,12 @@ SkinReading ReadSkin(const std::wstring& folderPath) {
     SkinRecord& skin = reading.skin;
     for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
       skin.Image(part) = platform::LoadImageFile(reading.check.imagePaths[part]);
+      if (Width(skin.Image(part)) == 0 || Height(skin.Image(part)) == 0) {
+        // What did decode goes with the record, before the next skin is tried.
+        reading.skin = SkinRecord{};
+        RefuseUndecodedPicture(reading.check, part);
+        return reading;
+      }
       skin.CenterX(part) = ReadCenter(*document, SKIN_PARTS[part].centerXExpression);
       skin.CenterY(part) = ReadCenter(*document, SKIN_PARTS[part].centerYExpression);
     }

@@ -9,11 +9,11 @@
 #include <string>
 
 struct SkinReading {
-  // Passed() when the skin is usable; otherwise the first check that refused it, or READ_FAILED.
+  // Passed() when the skin is usable; otherwise the first check that refused it, the first part
+  // whose picture did not decode, or READ_FAILED.
   SkinCheck check;
-  // Empty unless the check passed. Then all four images are there (each may hold no picture), the
-  // dial's size is its picture's, and the centres are the settings' values held to
-  // +-CENTER_LIMIT.
+  // Empty unless the check passed. Then all four images hold a picture, the dial's size is its
+  // picture's, and the centres are the settings' values held to +-CENTER_LIMIT.
   SkinRecord skin;
 };
 
@@ -25,6 +25,7 @@ constexpr std::int32_t CENTER_LIMIT = 1000000;
 std::int32_t HeldCenter(std::int32_t value);
 
 // Checks the folder (path ending in a separator) and, when it passes, decodes the images and reads
-// the centres, in the order dial, hour, minute, second needle. Touches no skin in use nor any
+// the centres, in the order dial, hour, minute, second needle, stopping at the first picture that
+// does not decode. Touches no skin in use nor any
 // window. Never throws: an error on the way gives READ_FAILED, an empty record and no paths.
 SkinReading ReadSkin(const std::wstring& folderPath);

@@ -20,10 +20,53 @@ SkinRefusal FileNameMissing(std::size_t part) {
 SkinRefusal FileDoesNotOpen(std::size_t part) {
   return static_cast<SkinRefusal>(4 + 2 * static_cast<int>(part));
 }
+SkinRefusal PictureDoesNotDecode(std::size_t part) {
+  return static_cast<SkinRefusal>(static_cast<int>(SkinRefusal::DIAL_DOES_NOT_DECODE) +
+                                  static_cast<int>(part));
+}
+bool PictureIsUndecodable(SkinRefusal refusal) {
+  return refusal >= SkinRefusal::DIAL_DOES_NOT_DECODE &&
+         refusal <= SkinRefusal::SECOND_DOES_NOT_DECODE;
+}
 std::size_t RefusedPart(SkinRefusal refusal) {
+  if (PictureIsUndecodable(refusal)) {
+    return static_cast<std::size_t>(refusal) -
+           static_cast<std::size_t>(SkinRefusal::DIAL_DOES_NOT_DECODE);
+  }
   return (static_cast<std::size_t>(refusal) - 3) / 2;
 }
-bool FileNameIsMissing(SkinRefusal refusal) { return static_cast<int>(refusal) % 2 == 1; }
+bool FileNameIsMissing(SkinRefusal refusal) {
+  return refusal >= SkinRefusal::DIAL_FILENAME_MISSING &&
+         refusal <= SkinRefusal::SECOND_FILE_DOES_NOT_OPEN && static_cast<int>(refusal) % 2 == 1;
+}
+
+std::wstring ElementLabel(const std::wstring& expression) {
+  const std::wstring root = L"/skin/";
+  return expression.compare(0, root.size(), root) == 0 ? expression.substr(root.size())
+                                                       : expression;
+}
+
+void RefuseUndecodedPicture(SkinCheck& check, std::size_t part) {
+  check.refusal = PictureDoesNotDecode(part);
+  check.expression = SKIN_PARTS[part].fileNameExpression;
+  check.fileName = check.fileNames[part];
+  check.path = check.imagePaths[part];
+}
+
+std::wstring RefusalReason(const SkinCheck& check) {
+  switch (check.refusal) {
+    case SkinRefusal::NONE: return {};
+    case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN: return L"setting.xml does not open";
+    case SkinRefusal::SETTINGS_NOT_XML: return L"setting.xml does not load as an XML document";
+    case SkinRefusal::READ_FAILED: return L"the skin could not be read";
+    default: break;
+  }
+  const std::wstring label = ElementLabel(check.expression);
+  if (FileNameIsMissing(check.refusal)) return label + L": no such element";
+  const std::wstring file = label + L" \"" + check.fileName + L"\": ";
+  if (PictureIsUndecodable(check.refusal)) return file + L"the picture does not decode";
+  return file + L"file does not open";
+}
 
 SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocument>& document) {
   SkinCheck check;

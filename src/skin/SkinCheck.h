@@ -1,7 +1,7 @@
 #pragma once
 // The ten checks that decide whether a skin folder is usable, in their fixed order. ReadSkin runs
-// them before it decodes anything; a skin author's tool learns from the same result which check
-// refused a skin and why.
+// them before it decodes anything, then refuses a skin whose picture does not decode; a skin
+// author's tool learns from the same result which check refused a skin and why.
 
 #include "skin/SkinRecord.h"
 #include "xml/XmlDocument.h"
@@ -26,14 +26,24 @@ enum class SkinRefusal {
   // Not one of the ten: an error (the XML engine refusing its set-up, memory running out) ended
   // the reading, so nothing of the skin can be used.
   READ_FAILED = 11,
+  // Not one of the ten either: all ten passed, and then a part's picture decoded to none (a
+  // foreign format, a damaged or empty file, a picture beyond the size bound). A skin loads only
+  // with all four pictures: a dial of no size would leave no window to see.
+  DIAL_DOES_NOT_DECODE = 12,
+  HOUR_DOES_NOT_DECODE = 13,
+  MINUTE_DOES_NOT_DECODE = 14,
+  SECOND_DOES_NOT_DECODE = 15,
 };
 
 // The refusals of checks 3 to 10, two to a part (its element missing, then its file not opening),
-// and back: the part a refusal of those checks concerns, and whether its element is missing.
+// and of the decoding, one to a part; and back: the part such a refusal concerns, whether its
+// element is missing, and whether its picture did not decode.
 SkinRefusal FileNameMissing(std::size_t part);
 SkinRefusal FileDoesNotOpen(std::size_t part);
+SkinRefusal PictureDoesNotDecode(std::size_t part);
 std::size_t RefusedPart(SkinRefusal refusal);
 bool FileNameIsMissing(SkinRefusal refusal);
+bool PictureIsUndecodable(SkinRefusal refusal);
 
 // One image of a skin and the settings expressions that describe it.
 struct SkinPart {
@@ -50,8 +60,9 @@ struct SkinCheck {
   SkinRefusal refusal = SkinRefusal::NONE;
   std::wstring folderPath;
   std::wstring settingsPath;
-  // For a refusal by checks 3 to 10: the expression looked up and, from check 4 on, the element's
-  // text and the path that did not open (for check 1, `path` is the settings path).
+  // For a refusal by checks 3 to 10 or the decoding: the expression looked up and, from check 4
+  // on, the element's text and the path that did not open or decode (for check 1, `path` is the
+  // settings path).
   std::wstring expression;
   std::wstring fileName;
   std::wstring path;
@@ -68,3 +79,14 @@ struct SkinCheck {
 // document is made only after the settings file opens; when the checks pass it holds the loaded
 // settings. Never throws except what XmlDocument::Load or an allocation raises.
 SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocument>& document);
+
+// "/skin/dial/filename" -> "dial/filename": the element path an author sees in the file.
+std::wstring ElementLabel(const std::wstring& expression);
+
+// Marks the check as refused because part `part`'s picture did not decode.
+void RefuseUndecodedPicture(SkinCheck& check, std::size_t part);
+
+// Why the skin was refused, in a few words an author recognises from the settings ("setting.xml
+// does not open", "hourNeedle/filename \"h.png\": file does not open"); empty when it passed.
+// The skin tool adds its closer look in brackets; the clock says just this.
+std::wstring RefusalReason(const SkinCheck& check);

@@ -19,11 +19,12 @@ bool MayDecode(const std::string& bytes) {
 
 TEST(PictureBound, SidesAndBytes) {
   EXPECT_TRUE(platform::PictureSizeAllowed(0, 0));
-  EXPECT_TRUE(platform::PictureSizeAllowed(16384, 4096));  // exactly 256 MB
-  EXPECT_FALSE(platform::PictureSizeAllowed(16384, 4097));
-  EXPECT_TRUE(platform::PictureSizeAllowed(8192, 8192));
-  EXPECT_FALSE(platform::PictureSizeAllowed(16385, 1));
-  EXPECT_FALSE(platform::PictureSizeAllowed(1, 16385));
+  EXPECT_TRUE(platform::PictureSizeAllowed(8192, 8192));  // exactly 256 MB
+  EXPECT_TRUE(platform::PictureSizeAllowed(7680, 4320));
+  EXPECT_FALSE(platform::PictureSizeAllowed(8192, 8193));
+  EXPECT_FALSE(platform::PictureSizeAllowed(16384, 4096));
+  EXPECT_FALSE(platform::PictureSizeAllowed(8193, 1));
+  EXPECT_FALSE(platform::PictureSizeAllowed(1, 8193));
   EXPECT_FALSE(platform::PictureSizeAllowed(0xFFFFFFFFull, 0xFFFFFFFFull));
 }
 
@@ -88,6 +89,8 @@ TEST(ImageBytesCheck, NamesTheSizeBeyondTheBound) {
   };
   EXPECT_EQ(oversized(Png(20000, 12)), "20000x12");
   EXPECT_EQ(oversized(Bmp(16384, -4097)), "16384x4097");
+  EXPECT_EQ(oversized(Bmp(8193, 1)), "8193x1");
+  EXPECT_EQ(oversized(Bmp(8192, 8192)), "none");
   EXPECT_EQ(oversized(Gif(10, 10, 65535, 3, true)), "65535x3");
   EXPECT_EQ(oversized(Jpeg(300, 20000)), "300x20000");
   EXPECT_EQ(oversized(Png(640, 480)), "none");

@@ -1,7 +1,9 @@
+#include "ImageBytes.h"
 #include "SkinFiles.h"
 #include "SkinInUse.h"
 #include "TestWindow.h"
 #include "app/LoadSkin.h"
+#include "app/SkinCatalogue.h"
 #include "platform/ClockWindow.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
@@ -230,21 +232,56 @@ TEST_F(SkinLoading, FileNamesReachSubFoldersAndParentFolders) {
   EXPECT_EQ(platform::ImageHeight(*clock_.CurrentSkin.hourImage), 10u);
 }
 
-TEST_F(SkinLoading, DialThatIsNotAnImageLoadsAsNothing) {
+struct PictureCase {
+  const char* label;
+  std::size_t part;
+  std::string bytes;
+};
+
+class UndecodedPictures : public SkinLoading, public ::testing::WithParamInterface<PictureCase> {};
+
+// A picture that decodes to none refuses its skin as a missing file does: a choice leaves the skin
+// in use as it was, and at start the next skin is the one put in use.
+TEST_P(UndecodedPictures, RefuseTheirSkin) {
+  const PictureCase& c = GetParam();
+  const char* const files[] = {"dial.png", "hour.png", "minute.png", "second.png"};
   ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
-  const std::wstring name = skins_.Add("Small");
-  WriteFile(skins_.Folder(name) / "dial.png", "not a picture");
-  const std::uint64_t faceBefore = window_.FaceKey();
-  ASSERT_TRUE(LoadSkin(clock_, name));
-  EXPECT_EQ(clock_.CurrentSkin.dialWidth, 0);
-  EXPECT_EQ(clock_.CurrentSkin.dialHeight, 0);
-  EXPECT_EQ(clock_.CurrentSkin.dialCenterX, 20);
-  const platform::PixelRect rect = clock_.window.Rect();
-  EXPECT_EQ(rect.left, 100);
-  EXPECT_EQ(rect.right - rect.left, 0);
-  EXPECT_EQ(rect.bottom - rect.top, 0);
-  EXPECT_EQ(window_.FaceKey(), faceBefore);  // no face presented
+  const SkinInUse before = SkinInUse::Now(clock_, window_);
+  const std::wstring broken = skins_.Add("Small");
+  WriteFile(skins_.Folder(broken) / files[c.part], c.bytes);
+
+  SkinCheck refusal;
+  EXPECT_FALSE(LoadSkin(clock_, broken, &refusal));
+  EXPECT_EQ(SkinInUse::Now(clock_, window_), before);
+  EXPECT_EQ(refusal.refusal, PictureDoesNotDecode(c.part));
+  EXPECT_EQ(RefusedPart(refusal.refusal), c.part);
+  EXPECT_FALSE(FileNameIsMissing(refusal.refusal));
+  EXPECT_EQ(refusal.expression, SKIN_PARTS[c.part].fileNameExpression);
+  EXPECT_EQ(refusal.path, SkinFolderPath(broken) + refusal.fileName);
+  EXPECT_EQ(RefusalReason(refusal), ElementLabel(refusal.expression) + L" \"" +
+                                        refusal.fileName + L"\": the picture does not decode");
+
+  const SkinReading reading = ReadSkin(SkinFolderPath(broken));
+  EXPECT_EQ(reading.check.refusal, refusal.refusal);
+  for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) EXPECT_FALSE(reading.skin.Image(part));
+
+  Clock starting = ClockOn(window_);
+  const std::wstring good = skins_.Add("Large");
+  const SkinCatalogue catalogue =
+      BuildCatalogue({{broken, SkinFolderPath(broken)}, {good, SkinFolderPath(good)}},
+                     [&](const std::wstring& name) { return LoadSkin(starting, name); });
+  EXPECT_EQ(catalogue.inUse, SKIN_COMMAND_BASE + 2);
+  EXPECT_EQ(starting.CurrentSkin.dialWidth, 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, UndecodedPictures,
+    ::testing::Values(PictureCase{"DialPlainText", 0, "not a picture"},
+                      PictureCase{"DialEmpty", 0, ""},
+                      PictureCase{"HourTiff", 1, image_bytes::Tiff(4, 4)},
+                      PictureCase{"MinuteCutOffPng", 2, image_bytes::Png(4, 12).substr(0, 40)},
+                      PictureCase{"SecondBeyondTheSizeBound", 3, image_bytes::Png(60000, 60000)}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(SkinLoading, MissingCentresGiveZero) {
   ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
@@ -304,6 +341,34 @@ TEST_F(SkinLoading, ReadSkinGivesTheWholeSkinAndChangesNothing) {
   EXPECT_EQ(bad.check.expression, L"/skin/minuteNeedle/filename");
   EXPECT_EQ(bad.check.path, bad.check.folderPath + L"nominute.png");
   EXPECT_FALSE(bad.skin.dialImage);
+}
+
+// The reason names the element and the file as the author wrote them, whatever the refusal.
+TEST(SkinRefusalReasons, NameWhatTheAuthorWrote) {
+  struct {
+    SkinRefusal refusal;
+    const wchar_t* expression;
+    const wchar_t* fileName;
+    const wchar_t* reason;
+  } cases[] = {
+      {SkinRefusal::NONE, L"", L"", L""},
+      {SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN, L"", L"", L"setting.xml does not open"},
+      {SkinRefusal::SETTINGS_NOT_XML, L"", L"", L"setting.xml does not load as an XML document"},
+      {SkinRefusal::HOUR_FILENAME_MISSING, L"/skin/hourNeedle/filename", L"",
+       L"hourNeedle/filename: no such element"},
+      {SkinRefusal::SECOND_FILE_DOES_NOT_OPEN, L"/skin/secondNeedle/filename", L"s s.png",
+       L"secondNeedle/filename \"s s.png\": file does not open"},
+      {SkinRefusal::DIAL_DOES_NOT_DECODE, L"/skin/dial/filename", L"d.tif",
+       L"dial/filename \"d.tif\": the picture does not decode"},
+      {SkinRefusal::READ_FAILED, L"", L"", L"the skin could not be read"},
+  };
+  for (const auto& c : cases) {
+    SkinCheck check;
+    check.refusal = c.refusal;
+    check.expression = c.expression;
+    check.fileName = c.fileName;
+    EXPECT_EQ(RefusalReason(check), c.reason) << static_cast<int>(c.refusal);
+  }
 }
 
 TEST(SkinFolderRules, PathsFollowTheProgramFolder) {

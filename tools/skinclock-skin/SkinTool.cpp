@@ -110,7 +110,8 @@ bool RenderSkin(const std::wstring& folder, const TimeOfDay& time, const std::ws
   }
   platform::Surface surface(skin.dialWidth, skin.dialHeight);
   if (!surface.HasPixels()) {
-    PrintLine(folder + L": not rendered: the dial holds no picture, so the clock draws no face");
+    PrintLine(folder + L": not rendered: no " + std::to_wstring(skin.dialWidth) + L" x " +
+              std::to_wstring(skin.dialHeight) + L" picture could be made");
     return false;
   }
   ComposeFace(skin, time.hour, time.minute, time.second, surface);

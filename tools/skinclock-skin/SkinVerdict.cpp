@@ -20,16 +20,6 @@ namespace tool {
 
 namespace {
 
-const wchar_t* const NEEDLE_WORDS[SKIN_PART_COUNT] = {L"dial", L"hour needle", L"minute needle",
-                                                      L"second needle"};
-
-// "/skin/dial/filename" -> "dial/filename": the element path an author sees in the file.
-std::wstring Label(const std::wstring& expression) {
-  const std::wstring root = L"/skin/";
-  return expression.compare(0, root.size(), root) == 0 ? expression.substr(root.size())
-                                                       : expression;
-}
-
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
@@ -62,7 +52,7 @@ bool IsPlainInteger(const std::wstring& text) {
 // a value that an attribute already names.
 void NoteCenterText(XmlDocument& document, std::size_t part, const wchar_t* expression,
                     const std::vector<std::wstring>& covered, std::vector<std::wstring>& warnings) {
-  const std::wstring label = Label(expression);
+  const std::wstring label = ElementLabel(expression);
   const XmlNode node = document.SelectNode(expression);
   if (node.IsEmpty()) {
     const std::wstring value = label.substr(label.find(L'/') + 1);
@@ -141,18 +131,9 @@ std::wstring WhyNoPicture(const std::wstring& path) {
 void NoteImages(SkinVerdict& verdict) {
   const SkinRecord& skin = verdict.reading.skin;
   for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
-    const platform::ImagePtr& image = skin.Image(part);
-    const std::int64_t width = image ? platform::ImageWidth(*image) : 0;
-    const std::int64_t height = image ? platform::ImageHeight(*image) : 0;
-    const std::wstring file = Label(SKIN_PARTS[part].fileNameExpression) + L" " +
-                              Quoted(verdict.reading.check.fileNames[part]);
-    if (width == 0 || height == 0) {
-      verdict.warnings.push_back(
-          file + L" " + WhyNoPicture(verdict.reading.check.imagePaths[part]) +
-          (part == 0 ? L": the window would be 0 x 0 and no face is drawn"
-                     : L": the " + std::wstring(NEEDLE_WORDS[part]) + L" is absent from the face"));
-      continue;
-    }
+    const platform::Image& image = *skin.Image(part);
+    const std::int64_t width = platform::ImageWidth(image);
+    const std::int64_t height = platform::ImageHeight(image);
     const std::int64_t x = skin.CenterX(part);
     const std::int64_t y = skin.CenterY(part);
     // Centres are points between pixels, so the far edges still count as inside.
@@ -268,7 +249,7 @@ void NotePlatforms(const SkinCheck& check, std::vector<std::wstring>& warnings) 
         L"the skin");
   }
   for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
-    note(Label(SKIN_PARTS[part].fileNameExpression) + L" " + Quoted(check.fileNames[part]),
+    note(ElementLabel(SKIN_PARTS[part].fileNameExpression) + L" " + Quoted(check.fileNames[part]),
          check.fileNames[part]);
   }
 }
@@ -304,6 +285,10 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
       verdict.detail = L"the XML reader or the memory failed while reading it";
       break;
     default: {
+      if (PictureIsUndecodable(check.refusal)) {
+        verdict.detail = L"it " + WhyNoPicture(check.path);
+        break;
+      }
       const std::size_t part = RefusedPart(check.refusal);
       const std::unique_ptr<XmlDocument> settings = SettingsAsWritten(check);
       if (!FileNameIsMissing(check.refusal)) {
@@ -346,21 +331,9 @@ std::wstring VerdictLine(const SkinVerdict& verdict) {
              point(skin.minuteCenterX, skin.minuteCenterY) + L", secondNeedle " +
              point(skin.secondCenterX, skin.secondCenterY);
     }
-    case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
-      return L"refused: setting.xml does not open (" + verdict.detail + L")";
-    case SkinRefusal::SETTINGS_NOT_XML:
-      return L"refused: setting.xml does not load as an XML document (" + verdict.detail + L")";
-    case SkinRefusal::READ_FAILED:
-      return L"refused: the skin could not be read (" + verdict.detail + L")";
     default:
-      break;
+      return L"refused: " + RefusalReason(check) + L" (" + verdict.detail + L")";
   }
-  const std::wstring label = Label(check.expression);
-  if (FileNameIsMissing(check.refusal)) {
-    return L"refused: " + label + L": no such element (" + verdict.detail + L")";
-  }
-  return L"refused: " + label + L" " + Quoted(check.fileName) + L": file does not open (" +
-         verdict.detail + L")";
 }
 
 }  // namespace tool

@@ -6,7 +6,7 @@ are written by hand (zlib, no imaging package) so the bytes do not depend on a t
 
 - Compass: a grey disc on transparency, with a red hour, green minute and blue second needle,
   each pointing up, pivots on their centre lines, so pixel probes can tell where each one points.
-- Warnings, NoDialPicture, Foreign: skins that load but look wrong.
+- Warnings: a skin that loads but looks wrong.
 - refused/*: one skin per rule that refuses a skin, each failing at that rule and no earlier.
 - mistakes/*: one skin per mistake that authors make, each with a message that must name it.
 """
@@ -104,12 +104,7 @@ def main():
     skin(HERE / "Warnings",
          settings([("dial", "dial.png", "abc", ""), ("hourNeedle", "hour.png", 3, 25),
                    ("minuteNeedle", "minute.png", 2, 500), ("secondNeedle", "second.png", None, "12px")]),
-         {**ALL, "hour.png": b"this is not a picture\n"})
-    skin(HERE / "NoDialPicture", settings(COMPASS_PARTS), {**ALL, "dial.png": b""})
-    # Why each picture has none: another format, a cut-off PNG, bytes of no format at all.
-    skin(HERE / "Foreign", settings(COMPASS_PARTS),
-         {**ALL, "dial.png": tiff(4, 4), "minute.png": MINUTE[:40],
-          "second.png": bytes([1, 2, 3, 0, 0xFE]) * 8})
+         ALL)
 
     refused = HERE / "refused"
     # 1: a folder without settings; git keeps no empty folder, so it holds the images.
@@ -137,6 +132,15 @@ def main():
          settings(with_part("secondNeedle", ("secondNeedle", None, 1, 27))), ALL)
     skin(refused / "10-SecondEmptyName",
          settings(with_part("secondNeedle", ("secondNeedle", "", 1, 27))), ALL)
+    # After the ten, a picture that decodes to none, each saying why: empty, another format,
+    # plain text, a cut-off PNG, bytes of no format at all.
+    skin(refused / "12-DialEmpty", settings(COMPASS_PARTS), {**ALL, "dial.png": b""})
+    skin(refused / "12-DialTiff", settings(COMPASS_PARTS), {**ALL, "dial.png": tiff(4, 4)})
+    skin(refused / "13-HourText", settings(COMPASS_PARTS),
+         {**ALL, "hour.png": b"this is not a picture\n"})
+    skin(refused / "14-MinuteCutOff", settings(COMPASS_PARTS), {**ALL, "minute.png": MINUTE[:40]})
+    skin(refused / "15-SecondNoFormat", settings(COMPASS_PARTS),
+         {**ALL, "second.png": bytes([1, 2, 3, 0, 0xFE]) * 8})
 
     mistakes(HERE / "mistakes")
 
