@@ -1120,6 +1120,171 @@ def case_status_notifier_linux(args):
         bus.close()
 
 
+class OwnSession:
+    """An X display and a session bus of the case's own, named by DISPLAY and
+    DBUS_SESSION_BUS_ADDRESS until closed."""
+
+    NAMES = ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
+
+    def __init__(self, width=1024, height=768):
+        self.saved = {name: os.environ.get(name) for name in self.NAMES}
+        self.server, display_name = start_x_server(
+            ["Xvfb", "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp",
+             "-noreset"])
+        try:
+            self.bus = SessionBus()
+        except BaseException:
+            stop_x_server(self.server)
+            raise
+        os.environ["DISPLAY"] = display_name
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
+
+    def close(self):
+        for name, value in self.saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        self.bus.close()
+        stop_x_server(self.server)
+
+
+class LineHelper:
+    """One of the test's own services (sniwatcher.py, notifyd.py), up once it says READY, saying
+    what it sees a line at a time."""
+
+    def __init__(self, script):
+        self.process = subprocess.Popen([sys.executable, str(HERE / script)],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        check(self.next_line(15) == ["READY"], "%s did not start" % script)
+
+    def next_line(self, timeout):
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        check(ready, "no word from the helper in %g s" % timeout)
+        return self.process.stdout.readline().split(maxsplit=1) or ["(ended)"]
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            self.process.wait(timeout=10)
+
+
+def notifications(service, count, timeout=5):
+    """The next `count` notifications the service was given: (summary, body) each."""
+    said = []
+    for _ in range(count):
+        kind, text = (service.next_line(timeout) + [""])[:2]
+        check(kind == "NOTIFY", "the notification service said %r" % kind)
+        app, summary, body = json.loads(text)
+        check(app == "skinclock", "a notification from %r" % app)
+        said.append((summary, body))
+    return said
+
+
+def registered_item(watcher, timeout=5):
+    """The item the watcher saw register, as a D-Bus object on the session bus."""
+    import dbus
+    line = watcher.next_line(timeout)
+    check(line[0] == "ITEM", "the watcher said %r" % line)
+    service, path = line[1].split()
+    return dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"]).get_object(service, path)
+
+
+def item_property(item, name):
+    return str(item.Get("org.kde.StatusNotifierItem", name,
+                        dbus_interface="org.freedesktop.DBus.Properties"))
+
+
+def case_tray_comes_later_linux(args):
+    """A notification area that starts after the clock gets its icon within 5 s, of either kind:
+    a StatusNotifier watcher on the session bus, or an XEmbed tray on the display; the stderr
+    line about the right button came first, while there was neither. A StatusNotifier panel
+    restarted gets the icon again."""
+    for kind in ("StatusNotifier", "XEmbed"):
+        session = OwnSession()
+        clock = host = None
+        try:
+            clock = Clock(args.exe, None)
+            expect_first_good_skin_centred(clock)
+            wait_for("the line about the right button", lambda: NO_TRAY_LINE in clock.said(), 5)
+            if kind == "XEmbed":
+                host = TrayHost()
+                host.docked(timeout=5)
+                continue
+            host = LineHelper("sniwatcher.py")
+            item = registered_item(host)
+            check(item_property(item, "Menu") != "/NO_DBUSMENU", "the menu is not exported")
+            check(item_property(item, "Status") == "Active", "the icon is not Active")
+            host.close()
+            host = LineHelper("sniwatcher.py")
+            registered_item(host)
+            check(clock.said().count(NO_TRAY_LINE) == 1, "said %r" % clock.said())
+        finally:
+            if clock:
+                clock.close()
+            if host:
+                host.close()
+            session.close()
+
+
+def misspelt_user_skin(data):
+    """A user skin whose second needle's element is misspelt: listed, but refused."""
+    skin = data / "skinclock" / "Theme" / "E Misspelt"
+    make_fixture.write_skin(skin, 170, (220, 200, 40))
+    setting = skin / "setting.xml"
+    setting.write_text(setting.read_text().replace("secondNeedle>", "secondNeedel>"))
+
+
+REFUSED_LINE = "skinclock: Skin not loaded: E Misspelt: "
+
+
+def case_messages_linux(args):
+    """What the clock has to say goes where the desktop can show it. With a notification service
+    on the bus the start message and a refused choice's reason are notifications, the refusal
+    also one stderr line, and a StatusNotifier icon stays Active; with neither a tray nor a
+    notification service the refusal is on stderr alone. The skin in use stays."""
+    data = Path(tempfile.mkdtemp(prefix="skinclock-data-"))
+    misspelt_user_skin(data)
+    env = {"XDG_DATA_HOME": str(data)}
+    for notifier in (True, False):
+        session = OwnSession()
+        clock = service = watcher = None
+        try:
+            if notifier:
+                service = LineHelper("notifyd.py")
+                watcher = LineHelper("sniwatcher.py")
+            clock = Clock(args.exe, None, env=dict(os.environ, **env))
+            expect_first_good_skin_centred(clock)
+            if notifier:
+                item = registered_item(watcher)
+                check(notifications(service, 1) == [("The clock program is running",
+                                                     "Use the context menu to switch skin")],
+                      "the start message was not a notification")
+            menu_choose(clock, on_clock(clock), SKIN_COUNT + 1)
+            refused = wait_for("the refusal on stderr", lambda: [
+                line for line in clock.said() if line.startswith(REFUSED_LINE)], 5)
+            check(len(refused) == 1 and "secondNeedle" in refused[0],
+                  "the refusal said %r" % refused)
+            if notifier:
+                summary, body = notifications(service, 1)[0]
+                check((summary, "skinclock: Skin not loaded: " + body) == ("Skin not loaded",
+                                                                          refused[0]),
+                      "the notification said %r" % ((summary, body),))
+                check(item_property(item, "Status") == "Active", "the icon asks for attention")
+            clock.settle()
+            check(dial_shows(clock, "B Small"), "the refused skin changed the face")
+            check(len([line for line in clock.said() if line.startswith(REFUSED_LINE)]) == 1,
+                  "the refusal was said more than once: %r" % clock.said())
+        finally:
+            if clock:
+                clock.close()
+            for helper in (service, watcher):
+                if helper:
+                    helper.close()
+            session.close()
+    shutil.rmtree(data, ignore_errors=True)
+
+
 USER_SKINS = {"A Broken": (150, (150, 60, 200)), "E Mine": (170, (220, 200, 40))}
 
 
@@ -1575,6 +1740,8 @@ CASES = {
     "user_skins_linux": case_user_skins_linux,
     "focus_linux": case_focus_linux,
     "wayland_linux": case_wayland_linux,
+    "tray_comes_later_linux": case_tray_comes_later_linux,
+    "messages_linux": case_messages_linux,
 }
 
 

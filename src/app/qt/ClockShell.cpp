@@ -141,8 +141,8 @@ void ClockShell::HandleCommand(std::int32_t identifier) {
 }
 
 void ClockShell::ReportRefused(const std::wstring& name) {
-  const QString title = QStringLiteral("Skin not loaded");
-  const QString text = QString::fromStdWString(name);
+  const QString title = QString::fromWCharArray(REFUSED_TITLE);
+  const QString text = QString::fromStdWString(RefusedSkinText(name, refusal_));
   std::fprintf(stderr, "skinclock: %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
   tray_.Tell(title, text);
 }
@@ -150,7 +150,7 @@ void ClockShell::ReportRefused(const std::wstring& name) {
 bool ClockShell::LoadListedSkin(const std::wstring& name) {
   const auto folder = skinFolders_.find(name);
   if (folder == skinFolders_.end()) return false;
-  const bool loaded = LoadSkinFolder(clock_, folder->second);
+  const bool loaded = LoadSkinFolder(clock_, folder->second, &refusal_);
   // Decoding leaves freed heap that glibc keeps for later; a clock that runs for weeks needs it
   // no more, so it goes back to the system after every load, taken or refused.
   ::malloc_trim(0);

@@ -8,6 +8,7 @@
 #include "app/qt/ClockFaceWindow.h"
 #include "app/qt/ClockTray.h"
 #include "app/qt/SecondTicker.h"
+#include "skin/SkinCheck.h"
 
 #include <QActionGroup>
 #include <QCursor>
@@ -57,5 +58,7 @@ class ClockShell {
   SkinCommandMap commands_;
   // Each listed skin's folder: its name alone does not say which skins folder it came from.
   std::map<std::wstring, std::wstring> skinFolders_;
+  // Why the skin last refused was refused.
+  SkinCheck refusal_;
   const SkinLoader load_ = [this](const std::wstring& name) { return LoadListedSkin(name); };
 };
