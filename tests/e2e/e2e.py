@@ -1241,25 +1241,32 @@ REFUSED_LINE = "skinclock: Skin not loaded: E Misspelt: "
 def case_messages_linux(args):
     """What the clock has to say goes where the desktop can show it. With a notification service
     on the bus the start message and a refused choice's reason are notifications, the refusal
-    also one stderr line, and a StatusNotifier icon stays Active; with neither a tray nor a
-    notification service the refusal is on stderr alone. The skin in use stays."""
+    also one stderr line; a StatusNotifier icon stays Active throughout, with a notification
+    service or without; with neither a tray nor a notification service the refusal is on stderr
+    alone. The skin in use stays."""
     data = Path(tempfile.mkdtemp(prefix="skinclock-data-"))
     misspelt_user_skin(data)
     env = {"XDG_DATA_HOME": str(data)}
-    for notifier in (True, False):
+    for notifier, tray in ((True, True), (False, True), (False, False)):
         session = OwnSession()
-        clock = service = watcher = None
+        clock = service = watcher = item = None
         try:
             if notifier:
                 service = LineHelper("notifyd.py")
+            if tray:
                 watcher = LineHelper("sniwatcher.py")
             clock = Clock(args.exe, None, env=dict(os.environ, **env))
             expect_first_good_skin_centred(clock)
-            if notifier:
+            if tray:
                 item = registered_item(watcher)
+            if notifier:
                 check(notifications(service, 1) == [("The clock program is running",
                                                      "Use the context menu to switch skin")],
                       "the start message was not a notification")
+            # Two redraws on: past the time a message shown as the icon's state would have set it.
+            clock.settle()
+            if item:
+                check(item_property(item, "Status") == "Active", "the icon asks for attention")
             menu_choose(clock, on_clock(clock), SKIN_COUNT + 1)
             refused = wait_for("the refusal on stderr", lambda: [
                 line for line in clock.said() if line.startswith(REFUSED_LINE)], 5)
@@ -1270,11 +1277,13 @@ def case_messages_linux(args):
                 check((summary, "skinclock: Skin not loaded: " + body) == ("Skin not loaded",
                                                                           refused[0]),
                       "the notification said %r" % ((summary, body),))
-                check(item_property(item, "Status") == "Active", "the icon asks for attention")
             clock.settle()
+            if item:
+                check(item_property(item, "Status") == "Active", "the icon asks for attention")
             check(dial_shows(clock, "B Small"), "the refused skin changed the face")
             check(len([line for line in clock.said() if line.startswith(REFUSED_LINE)]) == 1,
                   "the refusal was said more than once: %r" % clock.said())
+            check((NO_TRAY_LINE in clock.said()) == (not tray), "said %r" % clock.said())
         finally:
             if clock:
                 clock.close()
