@@ -1294,6 +1294,50 @@ def case_messages_linux(args):
     shutil.rmtree(data, ignore_errors=True)
 
 
+def compositor_running():
+    probe = xdisplay.Display()
+    try:
+        owner = probe.get_selection_owner(probe.intern_atom("_NET_WM_CM_S0"))
+        return owner != X.NONE
+    finally:
+        probe.close()
+
+
+def case_compositor_shadow_linux(args):
+    """Under a compositor that draws shadows (picom -c) the desktop shows unshaded through the
+    dial's transparent corners and beside the window, where a square shadow would lie."""
+    if not shutil.which("picom"):
+        raise Skipped("picom is not installed")
+    session = OwnSession()
+    compositor = clock = None
+    try:
+        compositor = subprocess.Popen(["picom", "-c", "--backend", "xrender"],
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        wait_for("the compositor", compositor_running, 10)
+        clock = Clock(args.exe, None)
+        expect_first_good_skin_centred(clock)
+        x, y, w, h = clock.geometry()
+        desktop = clock.pixel(5, 5)
+        places = {"a transparent corner": (x + 3, y + 3),
+                  "beside the left edge": (x - 4, y + h // 2),
+                  "above the top edge": (x + w // 2, y - 4)}
+        shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
+        if shots:
+            run(["/usr/bin/import", "-window", "root", str(Path(shots) / "picom.png")])
+        for place, (px, py) in places.items():
+            seen = clock.pixel(px, py)
+            check(max(abs(a - b) for a, b in zip(seen, desktop)) <= 4,
+                  "%s reads %r, the desktop %r" % (place, seen, desktop))
+    finally:
+        if clock:
+            clock.close()
+        if compositor:
+            compositor.terminate()
+            compositor.wait(timeout=10)
+        session.close()
+
+
 USER_SKINS = {"A Broken": (150, (150, 60, 200)), "E Mine": (170, (220, 200, 40))}
 
 
@@ -1751,6 +1795,7 @@ CASES = {
     "wayland_linux": case_wayland_linux,
     "tray_comes_later_linux": case_tray_comes_later_linux,
     "messages_linux": case_messages_linux,
+    "compositor_shadow_linux": case_compositor_shadow_linux,
 }
 
 
