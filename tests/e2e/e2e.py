@@ -1338,6 +1338,131 @@ def case_compositor_shadow_linux(args):
         session.close()
 
 
+LXQT_PANEL = """[General]
+__userfile__=true
+
+[panel1]
+plugins=sni
+position=Bottom
+panelSize=32
+iconSize=24
+
+[sni]
+type=statusnotifier
+"""
+
+TINT2 = """panel_items = S
+panel_position = bottom right horizontal
+panel_size = 120 32
+systray_icon_size = 24
+"""
+
+
+def statusnotifier_items(run_as=None):
+    """The items that the StatusNotifier watcher on the session bus lists; None with no watcher
+    or no host registered yet."""
+    def get(name):
+        said = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--reply-timeout=2000",
+             "--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+             "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierWatcher",
+             "string:" + name], capture_output=True, text=True, timeout=10, **(run_as or {}))
+        return said.stdout.split() if said.returncode == 0 else None
+    host = get("IsStatusNotifierHostRegistered")
+    if not host or "true" not in host:
+        return None
+    items = get("RegisteredStatusNotifierItems")
+    return [word for word in items or [] if "/" in word]
+
+
+def docked_icons():
+    """The clock's icon windows that an XEmbed tray has taken in and shows."""
+    probe = xdisplay.Display()
+    try:
+        root = probe.screen().root
+        found = []
+        for w in xdotool("search", "--class", "^skinclock$").split():
+            try:
+                window = probe.create_resource_object("window", int(w))
+                if (window.query_tree().parent.id != root.id and
+                        window.get_attributes().map_state == X.IsViewable):
+                    found.append(int(w))
+            except Exception:  # gone meanwhile
+                continue
+        return found
+    finally:
+        probe.close()
+
+
+def panel_ready(kind):
+    if kind == "XEmbed":
+        probe = xdisplay.Display()
+        try:
+            return probe.get_selection_owner(probe.intern_atom("_NET_SYSTEM_TRAY_S0")) != X.NONE
+        finally:
+            probe.close()
+    return statusnotifier_items() is not None
+
+
+def case_real_panels_linux(args):
+    """The panels Debian ships, each on a display and session bus of its own: lxqt-panel's
+    StatusNotifier area and tint2's XEmbed tray show the clock's icon within 5 s whether the
+    clock starts before the panel, with it or after it."""
+    panels = [("tint2", "XEmbed"), ("lxqt-panel", "StatusNotifier")]
+    missing = [name for name, _ in panels if not shutil.which(name)]
+    if missing:
+        raise Skipped("not installed: " + ", ".join(missing))
+    shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
+    for name, kind in panels:
+        for order in ("before", "with", "after"):
+            session = OwnSession()
+            config = Path(tempfile.mkdtemp(prefix="skinclock-panel-"))
+            clock = panel = None
+            try:
+                if name == "lxqt-panel":
+                    (config / "lxqt").mkdir()
+                    (config / "lxqt" / "panel.conf").write_text(LXQT_PANEL)
+                    command = ["lxqt-panel"]
+                else:
+                    (config / "tint2rc").write_text(TINT2)
+                    command = ["tint2", "-c", str(config / "tint2rc")]
+
+                def start_panel():
+                    return subprocess.Popen(command, env=dict(os.environ, XDG_CONFIG_HOME=str(config)),
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL, start_new_session=True)
+                if order == "before":
+                    panel = start_panel()
+                    wait_for(name + " ready", lambda: panel_ready(kind), 20)
+                if order == "with":
+                    panel = start_panel()
+                clock = Clock(args.exe, None)
+                if order == "after":
+                    clock.wait_window()
+                    panel = start_panel()
+                # Within 5 s of the panel being there to show it.
+                wait_for(name + " ready", lambda: panel_ready(kind), 20)
+                shown = ((lambda: statusnotifier_items()) if kind == "StatusNotifier"
+                         else docked_icons)
+                wait_for("the icon in %s started %s the clock" % (name, order), shown, 5)
+                # The clock's own window, not its icon docked in the panel.
+                clock.window = wait_for("the clock window", lambda: next(
+                    (w for w in map(int, xdotool("search", "--onlyvisible", "--class",
+                                                 "^skinclock$").split())
+                     if w not in docked_icons() and clock.is_clock(w)), None))
+                wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+                if shots and order == "after":
+                    run(["/usr/bin/import", "-window", "root", str(Path(shots) / (name + ".png"))])
+            finally:
+                if clock:
+                    clock.close()
+                if panel:
+                    os.killpg(panel.pid, signal.SIGTERM)
+                    panel.wait(timeout=10)
+                shutil.rmtree(config, ignore_errors=True)
+                session.close()
+
+
 USER_SKINS = {"A Broken": (150, (150, 60, 200)), "E Mine": (170, (220, 200, 40))}
 
 
@@ -1796,6 +1921,7 @@ CASES = {
     "tray_comes_later_linux": case_tray_comes_later_linux,
     "messages_linux": case_messages_linux,
     "compositor_shadow_linux": case_compositor_shadow_linux,
+    "real_panels_linux": case_real_panels_linux,
 }
 
 
