@@ -1635,13 +1635,13 @@ class Sway:
             found += self.windows(child, True)
         return found
 
-    def screenshot(self):
+    def screenshot(self, kept_as="wayland.png"):
         """The output as rows of (r, g, b)."""
         shot = self.runtime / "shot.png"
         run(["grim", str(shot)], env=self.env, user=self.uid, group=self.gid, extra_groups=[])
         kept = os.environ.get("SKINCLOCK_E2E_SHOTS")
         if kept:
-            shutil.copy(shot, Path(kept) / "wayland.png")
+            shutil.copy(shot, Path(kept) / kept_as)
         return read_png(shot, "rgb")
 
     def close(self):
@@ -1703,6 +1703,64 @@ def case_wayland_linux(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+
+WAYBAR = {"layer": "top", "position": "bottom", "height": 30, "modules-right": ["tray"],
+          "tray": {"icon-size": 22, "spacing": 4}}
+
+
+def case_waybar_linux(args):
+    """waybar's tray under sway, on a session bus of its own: the clock's icon is registered with
+    waybar's watcher within 5 s of waybar being there, the clock started before, with or after
+    it (as when both are in the compositor's config)."""
+    if not shutil.which("waybar"):
+        raise Skipped("waybar is not installed")
+    user = wayland_user()
+    width, height = 1024, 768
+    for order in ("before", "with", "after"):
+        sway = Sway(user, width, height)
+        folder, exe = program_folder(args.exe, "skinclock-e2e-")
+        bus = clock = panel = None
+        try:
+            for path in [folder, *folder.rglob("*")]:
+                os.chown(path, *user)
+            address = "unix:path=%s/bus" % sway.runtime
+            bus = sway.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                              "--address=" + address])
+            sway.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            as_user = {"env": sway.env, "user": sway.uid, "group": sway.gid, "extra_groups": []}
+            wait_for("the session bus", lambda: subprocess.run(
+                ["dbus-send", "--session", "--dest=org.freedesktop.DBus", "/",
+                 "org.freedesktop.DBus.Peer.Ping"], capture_output=True, timeout=10,
+                **as_user).returncode == 0, 10)
+            config = sway.runtime / "waybar.json"
+            config.write_text(json.dumps(WAYBAR))
+            os.chown(config, *user)
+
+            def start_panel():
+                return sway.start(["waybar", "-c", str(config)])
+
+            if order == "before":
+                panel = start_panel()
+                wait_for("waybar's tray", lambda: statusnotifier_items(as_user) is not None, 20)
+            if order == "with":
+                panel = start_panel()
+            clock = sway.start([str(exe)], cwd=folder)
+            if order == "after":
+                wait_for("the clock in the compositor's tree", lambda: any(
+                    w[0].get("pid") == clock.pid for w in sway.windows()), 30)
+                panel = start_panel()
+            wait_for("waybar's tray", lambda: statusnotifier_items(as_user) is not None, 20)
+            wait_for("the icon in waybar started %s the clock" % order,
+                     lambda: statusnotifier_items(as_user), 5)
+            if order == "after":
+                sway.screenshot("waybar.png")
+        finally:
+            for process in (clock, panel, bus):
+                if process and process.poll() is None:
+                    process.terminate()
+                    process.wait(timeout=10)
+            sway.close()
+            shutil.rmtree(folder, ignore_errors=True)
 
 class OwnWine:
     """A wine prefix and server of the measurement's own, up with its desktop before the clock
@@ -1922,6 +1980,7 @@ CASES = {
     "messages_linux": case_messages_linux,
     "compositor_shadow_linux": case_compositor_shadow_linux,
     "real_panels_linux": case_real_panels_linux,
+    "waybar_linux": case_waybar_linux,
 }
 
 
