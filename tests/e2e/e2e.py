@@ -1394,6 +1394,27 @@ def docked_icons():
         probe.close()
 
 
+def balloon(clock):
+    """The clock's balloon window, when one shows."""
+    tip = clock.display.intern_atom("_NET_WM_WINDOW_TYPE_TOOLTIP")
+    for w in xdotool("search", "--onlyvisible", "--class", "^skinclock$").split():
+        try:
+            kind = clock.display.create_resource_object("window", int(w)).get_full_property(
+                clock.display.intern_atom("_NET_WM_WINDOW_TYPE"), X.AnyPropertyType)
+        except Exception:  # gone meanwhile
+            continue
+        if kind and tip in kind.value:
+            return int(w)
+    return None
+
+
+def rect_distance(a, b):
+    """The gap between two (x, y, width, height) rectangles, 0 where they touch or overlap."""
+    dx = max(a[0] - (b[0] + b[2]), b[0] - (a[0] + a[2]), 0)
+    dy = max(a[1] - (b[1] + b[3]), b[1] - (a[1] + a[3]), 0)
+    return max(dx, dy)
+
+
 def panel_ready(kind):
     if kind == "XEmbed":
         probe = xdisplay.Display()
@@ -1407,7 +1428,8 @@ def panel_ready(kind):
 def case_real_panels_linux(args):
     """The panels Debian ships, each on a display and session bus of its own: lxqt-panel's
     StatusNotifier area and tint2's XEmbed tray show the clock's icon within 5 s whether the
-    clock starts before the panel, with it or after it."""
+    clock starts before the panel, with it or after it. With no notification service the start
+    message is a balloon at the icon docked in tint2."""
     panels = [("tint2", "XEmbed"), ("lxqt-panel", "StatusNotifier")]
     missing = [name for name, _ in panels if not shutil.which(name)]
     if missing:
@@ -1451,6 +1473,13 @@ def case_real_panels_linux(args):
                                                  "^skinclock$").split())
                      if w not in docked_icons() and clock.is_clock(w)), None))
                 wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+                if kind == "XEmbed" and order == "before":
+                    # With no notification service, the start message is the icon's balloon
+                    # (said only where a tray is there as the clock starts).
+                    icon = clock.geometry(docked_icons()[0])
+                    tip = clock.geometry(wait_for("the start balloon", lambda: balloon(clock), 5))
+                    check(rect_distance(tip, icon) < 100,
+                          "the balloon at %r is far from the icon at %r" % (tip, icon))
                 if shots and order == "after":
                     run(["/usr/bin/import", "-window", "root", str(Path(shots) / (name + ".png"))])
             finally:
