@@ -5,12 +5,11 @@ owns org.freedesktop.Notifications, prints 'READY' once it does, then 'NOTIFY <j
 120 s."""
 
 import json
-import sys
 
 import dbus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
-from gi.repository import GLib
+
+import busservice
 
 NAME = "org.freedesktop.Notifications"
 
@@ -40,17 +39,7 @@ class Notifications(dbus.service.Object):
 
 
 def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    service = Notifications(bus)
-    name = dbus.service.BusName(NAME, bus)
-    loop = GLib.MainLoop()
-    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP,
-                      lambda *_: loop.quit() if not sys.stdin.readline() else True)
-    GLib.timeout_add_seconds(120, loop.quit)
-    print("READY", flush=True)
-    loop.run()
-    del service, name
+    busservice.serve(lambda bus: (Notifications(bus), dbus.service.BusName(NAME, bus)))
 
 
 if __name__ == "__main__":
