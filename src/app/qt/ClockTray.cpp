@@ -14,9 +14,6 @@
 #include <QPixmap>
 #include <QVariantMap>
 
-// Which kind of icon Qt made, which it offers only here.
-#include <QtWidgets/private/qsystemtrayicon_p.h>
-
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -140,7 +137,7 @@ bool ClockTray::XEmbedTrayThere() const {
 }
 
 bool ClockTray::TrayThere() const {
-  return tray_ ? OverStatusNotifier() || QSystemTrayIcon::isSystemTrayAvailable()
+  return tray_ ? overStatusNotifier_ || QSystemTrayIcon::isSystemTrayAvailable()
                : StatusNotifierHostThere() || XEmbedTrayThere();
 }
 
@@ -157,7 +154,11 @@ void ClockTray::Hide() {
 }
 
 void ClockTray::TrayMayHaveCome() {
-  if (tray_ || !shown_ || !(StatusNotifierHostThere() || XEmbedTrayThere())) return;
+  if (tray_ || !shown_) return;
+  // Qt asks the same question as its first icon is made, just after, and keeps the answer.
+  const bool host = StatusNotifierHostThere();
+  if (!host && !XEmbedTrayThere()) return;
+  overStatusNotifier_ = host;
   tray_ = std::make_unique<QSystemTrayIcon>(ClockIcon());
   tray_->setToolTip(QString::fromWCharArray(TRAY_TIP));
   // The icon's own menu: Qt opens it on the right button of a docked icon and exports it over
@@ -172,11 +173,6 @@ void ClockTray::TrayMayHaveCome() {
   tray_->show();
 }
 
-bool ClockTray::OverStatusNotifier() const {
-  return tray_ &&
-         static_cast<QSystemTrayIconPrivate*>(QObjectPrivate::get(tray_.get()))->qpa_sys != nullptr;
-}
-
 bool ClockTray::Tell(const QString& title, const QString& text) {
   if (OnBus(NOTIFICATIONS)) {
     QDBusMessage notify = QDBusMessage::createMethodCall(
@@ -188,7 +184,7 @@ bool ClockTray::Tell(const QString& title, const QString& text) {
     return true;
   }
   // Never over StatusNotifier: there Qt shows a message as the icon's attention state.
-  if (!tray_ || OverStatusNotifier() || !shown_) return false;
+  if (!tray_ || overStatusNotifier_ || !shown_) return false;
   BalloonWhenDocked(title, text, 50);
   return true;
 }

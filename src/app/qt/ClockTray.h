@@ -45,13 +45,14 @@ class ClockTray : public QObject, public QAbstractNativeEventFilter {
   void WatchX11();
   void WatchBus();
   void TrayMayHaveCome();
-  bool OverStatusNotifier() const;
   void BalloonWhenDocked(const QString& title, const QString& text, int tries);
 
   QMenu& menu_;
   std::function<void()> openMenu_;
   // Made only once a tray is there: Qt's choice of kind is then the right one.
   std::unique_ptr<QSystemTrayIcon> tray_;
+  // Qt's icon went to a StatusNotifier host, not an XEmbed tray: it follows the host by itself.
+  bool overStatusNotifier_ = false;
   bool shown_ = false;
   // The X selection a tray of the XEmbed kind owns, and the XFixes event that says its owner
   // changed (-1 without XFixes).
