@@ -1194,6 +1194,378 @@ def case_many_skins_linux(args):
         bus.close()
 
 
+class OwnSession:
+    """An X display and a session bus of the case's own, named by DISPLAY and
+    DBUS_SESSION_BUS_ADDRESS until closed."""
+
+    NAMES = ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")
+
+    def __init__(self, width=1024, height=768):
+        self.saved = {name: os.environ.get(name) for name in self.NAMES}
+        self.server, display_name = start_x_server(
+            ["Xvfb", "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp",
+             "-noreset"])
+        try:
+            self.bus = SessionBus()
+        except BaseException:
+            stop_x_server(self.server)
+            raise
+        os.environ["DISPLAY"] = display_name
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.bus.address
+
+    def close(self):
+        for name, value in self.saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        self.bus.close()
+        stop_x_server(self.server)
+
+
+class LineHelper:
+    """One of the test's own services (sniwatcher.py, notifyd.py), up once it says READY, saying
+    what it sees a line at a time."""
+
+    def __init__(self, script):
+        self.process = subprocess.Popen([sys.executable, str(HERE / script)],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        check(self.next_line(15) == ["READY"], "%s did not start" % script)
+
+    def next_line(self, timeout):
+        ready, _, _ = select.select([self.process.stdout], [], [], timeout)
+        check(ready, "no word from the helper in %g s" % timeout)
+        return self.process.stdout.readline().split(maxsplit=1) or ["(ended)"]
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            self.process.wait(timeout=10)
+
+
+def notifications(service, count, timeout=5):
+    """The next `count` notifications the service was given: (summary, body) each."""
+    said = []
+    for _ in range(count):
+        kind, text = (service.next_line(timeout) + [""])[:2]
+        check(kind == "NOTIFY", "the notification service said %r" % kind)
+        app, summary, body = json.loads(text)
+        check(app == "skinclock", "a notification from %r" % app)
+        said.append((summary, body))
+    return said
+
+
+def registered_item(watcher, timeout=5):
+    """The item the watcher saw register, as a D-Bus object on the session bus."""
+    import dbus
+    line = watcher.next_line(timeout)
+    check(line[0] == "ITEM", "the watcher said %r" % line)
+    service, path = line[1].split()
+    return dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"]).get_object(service, path)
+
+
+def item_property(item, name):
+    return str(item.Get("org.kde.StatusNotifierItem", name,
+                        dbus_interface="org.freedesktop.DBus.Properties"))
+
+
+def case_tray_comes_later_linux(args):
+    """A notification area that starts after the clock gets its icon within 5 s, of either kind:
+    a StatusNotifier watcher on the session bus, or an XEmbed tray on the display; the stderr
+    line about the right button came first, while there was neither. A StatusNotifier panel
+    restarted gets the icon again."""
+    for kind in ("StatusNotifier", "XEmbed"):
+        session = OwnSession()
+        clock = host = None
+        try:
+            clock = Clock(args.exe, None)
+            expect_first_good_skin_centred(clock)
+            wait_for("the line about the right button", lambda: NO_TRAY_LINE in clock.said(), 5)
+            if kind == "XEmbed":
+                host = TrayHost()
+                host.docked(timeout=5)
+                continue
+            host = LineHelper("sniwatcher.py")
+            item = registered_item(host)
+            check(item_property(item, "Menu") != "/NO_DBUSMENU", "the menu is not exported")
+            check(item_property(item, "Status") == "Active", "the icon is not Active")
+            host.close()
+            host = LineHelper("sniwatcher.py")
+            registered_item(host)
+            check(clock.said().count(NO_TRAY_LINE) == 1, "said %r" % clock.said())
+        finally:
+            if clock:
+                clock.close()
+            if host:
+                host.close()
+            session.close()
+
+
+def misspelt_user_skin(data):
+    """A user skin whose second needle's element is misspelt: listed, but refused."""
+    skin = data / "skinclock" / "Theme" / "E Misspelt"
+    make_fixture.write_skin(skin, 170, (220, 200, 40))
+    setting = skin / "setting.xml"
+    setting.write_text(setting.read_text().replace("secondNeedle>", "secondNeedel>"))
+
+
+REFUSED_LINE = "skinclock: Skin not loaded: E Misspelt: "
+
+
+def case_messages_linux(args):
+    """What the clock has to say goes where the desktop can show it. With a notification service
+    on the bus the start message and a refused choice's reason are notifications, the refusal
+    also one stderr line; a StatusNotifier icon stays Active throughout, with a notification
+    service or without; with neither a tray nor a notification service the refusal is on stderr
+    alone. The skin in use stays."""
+    data = Path(tempfile.mkdtemp(prefix="skinclock-data-"))
+    misspelt_user_skin(data)
+    env = {"XDG_DATA_HOME": str(data)}
+    for notifier, tray in ((True, True), (False, True), (False, False)):
+        session = OwnSession()
+        clock = service = watcher = item = None
+        try:
+            if notifier:
+                service = LineHelper("notifyd.py")
+            if tray:
+                watcher = LineHelper("sniwatcher.py")
+            clock = Clock(args.exe, None, env=dict(os.environ, **env))
+            expect_first_good_skin_centred(clock)
+            if tray:
+                item = registered_item(watcher)
+            if notifier:
+                check(notifications(service, 1) == [("The clock program is running",
+                                                     "Use the context menu to switch skin")],
+                      "the start message was not a notification")
+            # Two redraws on: past the time a message shown as the icon's state would have set it.
+            clock.settle()
+            if item:
+                check(item_property(item, "Status") == "Active", "the icon asks for attention")
+            menu_choose(clock, on_clock(clock), SKIN_COUNT + 1)
+            refused = wait_for("the refusal on stderr", lambda: [
+                line for line in clock.said() if line.startswith(REFUSED_LINE)], 5)
+            check(len(refused) == 1 and "secondNeedle" in refused[0],
+                  "the refusal said %r" % refused)
+            if notifier:
+                summary, body = notifications(service, 1)[0]
+                check((summary, "skinclock: Skin not loaded: " + body) == ("Skin not loaded",
+                                                                          refused[0]),
+                      "the notification said %r" % ((summary, body),))
+            clock.settle()
+            if item:
+                check(item_property(item, "Status") == "Active", "the icon asks for attention")
+            check(dial_shows(clock, "B Small"), "the refused skin changed the face")
+            check(len([line for line in clock.said() if line.startswith(REFUSED_LINE)]) == 1,
+                  "the refusal was said more than once: %r" % clock.said())
+            check((NO_TRAY_LINE in clock.said()) == (not tray), "said %r" % clock.said())
+        finally:
+            if clock:
+                clock.close()
+            for helper in (service, watcher):
+                if helper:
+                    helper.close()
+            session.close()
+    shutil.rmtree(data, ignore_errors=True)
+
+
+def compositor_running():
+    probe = xdisplay.Display()
+    try:
+        owner = probe.get_selection_owner(probe.intern_atom("_NET_WM_CM_S0"))
+        return owner != X.NONE
+    finally:
+        probe.close()
+
+
+def case_compositor_shadow_linux(args):
+    """Under a compositor that draws shadows (picom -c) the desktop shows unshaded through the
+    dial's transparent corners and beside the window, where a square shadow would lie."""
+    if not shutil.which("picom"):
+        raise Skipped("picom is not installed")
+    session = OwnSession()
+    compositor = clock = None
+    try:
+        compositor = subprocess.Popen(["picom", "-c", "--backend", "xrender"],
+                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        wait_for("the compositor", compositor_running, 10)
+        clock = Clock(args.exe, None)
+        expect_first_good_skin_centred(clock)
+        x, y, w, h = clock.geometry()
+        desktop = clock.pixel(5, 5)
+        places = {"a transparent corner": (x + 3, y + 3),
+                  "beside the left edge": (x - 4, y + h // 2),
+                  "above the top edge": (x + w // 2, y - 4)}
+        shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
+        if shots:
+            run(["/usr/bin/import", "-window", "root", str(Path(shots) / "picom.png")])
+        for place, (px, py) in places.items():
+            seen = clock.pixel(px, py)
+            check(max(abs(a - b) for a, b in zip(seen, desktop)) <= 4,
+                  "%s reads %r, the desktop %r" % (place, seen, desktop))
+    finally:
+        if clock:
+            clock.close()
+        if compositor:
+            compositor.terminate()
+            compositor.wait(timeout=10)
+        session.close()
+
+
+LXQT_PANEL = """[General]
+__userfile__=true
+
+[panel1]
+plugins=sni
+position=Bottom
+panelSize=32
+iconSize=24
+
+[sni]
+type=statusnotifier
+"""
+
+TINT2 = """panel_items = S
+panel_position = bottom right horizontal
+panel_size = 120 32
+systray_icon_size = 24
+"""
+
+
+def statusnotifier_items(run_as=None):
+    """The items that the StatusNotifier watcher on the session bus lists; None with no watcher
+    or no host registered yet."""
+    def get(name):
+        said = subprocess.run(
+            ["dbus-send", "--session", "--print-reply=literal", "--reply-timeout=2000",
+             "--dest=org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+             "org.freedesktop.DBus.Properties.Get", "string:org.kde.StatusNotifierWatcher",
+             "string:" + name], capture_output=True, text=True, timeout=10, **(run_as or {}))
+        return said.stdout.split() if said.returncode == 0 else None
+    host = get("IsStatusNotifierHostRegistered")
+    if not host or "true" not in host:
+        return None
+    items = get("RegisteredStatusNotifierItems")
+    return [word for word in items or [] if "/" in word]
+
+
+def docked_icons():
+    """The clock's icon windows that an XEmbed tray has taken in and shows."""
+    probe = xdisplay.Display()
+    try:
+        root = probe.screen().root
+        found = []
+        for w in xdotool("search", "--class", "^skinclock$").split():
+            try:
+                window = probe.create_resource_object("window", int(w))
+                if (window.query_tree().parent.id != root.id and
+                        window.get_attributes().map_state == X.IsViewable):
+                    found.append(int(w))
+            except Exception:  # gone meanwhile
+                continue
+        return found
+    finally:
+        probe.close()
+
+
+def balloon(clock):
+    """The clock's balloon window, when one shows."""
+    tip = clock.display.intern_atom("_NET_WM_WINDOW_TYPE_TOOLTIP")
+    for w in xdotool("search", "--onlyvisible", "--class", "^skinclock$").split():
+        try:
+            kind = clock.display.create_resource_object("window", int(w)).get_full_property(
+                clock.display.intern_atom("_NET_WM_WINDOW_TYPE"), X.AnyPropertyType)
+        except Exception:  # gone meanwhile
+            continue
+        if kind and tip in kind.value:
+            return int(w)
+    return None
+
+
+def rect_distance(a, b):
+    """The gap between two (x, y, width, height) rectangles, 0 where they touch or overlap."""
+    dx = max(a[0] - (b[0] + b[2]), b[0] - (a[0] + a[2]), 0)
+    dy = max(a[1] - (b[1] + b[3]), b[1] - (a[1] + a[3]), 0)
+    return max(dx, dy)
+
+
+def panel_ready(kind):
+    if kind == "XEmbed":
+        probe = xdisplay.Display()
+        try:
+            return probe.get_selection_owner(probe.intern_atom("_NET_SYSTEM_TRAY_S0")) != X.NONE
+        finally:
+            probe.close()
+    return statusnotifier_items() is not None
+
+
+def case_real_panels_linux(args):
+    """The panels Debian ships, each on a display and session bus of its own: lxqt-panel's
+    StatusNotifier area and tint2's XEmbed tray show the clock's icon within 5 s whether the
+    clock starts before the panel, with it or after it. With no notification service the start
+    message is a balloon at the icon docked in tint2."""
+    panels = [("tint2", "XEmbed"), ("lxqt-panel", "StatusNotifier")]
+    missing = [name for name, _ in panels if not shutil.which(name)]
+    if missing:
+        raise Skipped("not installed: " + ", ".join(missing))
+    shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
+    for name, kind in panels:
+        for order in ("before", "with", "after"):
+            session = OwnSession()
+            config = Path(tempfile.mkdtemp(prefix="skinclock-panel-"))
+            clock = panel = None
+            try:
+                if name == "lxqt-panel":
+                    (config / "lxqt").mkdir()
+                    (config / "lxqt" / "panel.conf").write_text(LXQT_PANEL)
+                    command = ["lxqt-panel"]
+                else:
+                    (config / "tint2rc").write_text(TINT2)
+                    command = ["tint2", "-c", str(config / "tint2rc")]
+
+                def start_panel():
+                    return subprocess.Popen(command, env=dict(os.environ, XDG_CONFIG_HOME=str(config)),
+                                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL, start_new_session=True)
+                if order == "before":
+                    panel = start_panel()
+                    wait_for(name + " ready", lambda: panel_ready(kind), 20)
+                if order == "with":
+                    panel = start_panel()
+                clock = Clock(args.exe, None)
+                if order == "after":
+                    clock.wait_window()
+                    panel = start_panel()
+                # Within 5 s of the panel being there to show it.
+                wait_for(name + " ready", lambda: panel_ready(kind), 20)
+                shown = ((lambda: statusnotifier_items()) if kind == "StatusNotifier"
+                         else docked_icons)
+                wait_for("the icon in %s started %s the clock" % (name, order), shown, 5)
+                # The clock's own window, not its icon docked in the panel.
+                clock.window = wait_for("the clock window", lambda: next(
+                    (w for w in map(int, xdotool("search", "--onlyvisible", "--class",
+                                                 "^skinclock$").split())
+                     if w not in docked_icons() and clock.is_clock(w)), None))
+                wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+                if kind == "XEmbed" and order == "before":
+                    # With no notification service, the start message is the icon's balloon
+                    # (said only where a tray is there as the clock starts).
+                    icon = clock.geometry(docked_icons()[0])
+                    tip = clock.geometry(wait_for("the start balloon", lambda: balloon(clock), 5))
+                    check(rect_distance(tip, icon) < 100,
+                          "the balloon at %r is far from the icon at %r" % (tip, icon))
+                if shots and order == "after":
+                    run(["/usr/bin/import", "-window", "root", str(Path(shots) / (name + ".png"))])
+            finally:
+                if clock:
+                    clock.close()
+                if panel:
+                    os.killpg(panel.pid, signal.SIGTERM)
+                    panel.wait(timeout=10)
+                shutil.rmtree(config, ignore_errors=True)
+                session.close()
+
+
 USER_SKINS = {"A Broken": (150, (150, 60, 200)), "E Mine": (170, (220, 200, 40))}
 
 
@@ -1366,13 +1738,13 @@ class Sway:
             found += self.windows(child, True)
         return found
 
-    def screenshot(self):
+    def screenshot(self, kept_as="wayland.png"):
         """The output as rows of (r, g, b)."""
         shot = self.runtime / "shot.png"
         run(["grim", str(shot)], env=self.env, user=self.uid, group=self.gid, extra_groups=[])
         kept = os.environ.get("SKINCLOCK_E2E_SHOTS")
         if kept:
-            shutil.copy(shot, Path(kept) / "wayland.png")
+            shutil.copy(shot, Path(kept) / kept_as)
         return read_png(shot, "rgb")
 
     def close(self):
@@ -1434,6 +1806,64 @@ def case_wayland_linux(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+
+WAYBAR = {"layer": "top", "position": "bottom", "height": 30, "modules-right": ["tray"],
+          "tray": {"icon-size": 22, "spacing": 4}}
+
+
+def case_waybar_linux(args):
+    """waybar's tray under sway, on a session bus of its own: the clock's icon is registered with
+    waybar's watcher within 5 s of waybar being there, the clock started before, with or after
+    it (as when both are in the compositor's config)."""
+    if not shutil.which("waybar"):
+        raise Skipped("waybar is not installed")
+    user = wayland_user()
+    width, height = 1024, 768
+    for order in ("before", "with", "after"):
+        sway = Sway(user, width, height)
+        folder, exe = program_folder(args.exe, "skinclock-e2e-")
+        bus = clock = panel = None
+        try:
+            for path in [folder, *folder.rglob("*")]:
+                os.chown(path, *user)
+            address = "unix:path=%s/bus" % sway.runtime
+            bus = sway.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                              "--address=" + address])
+            sway.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            as_user = {"env": sway.env, "user": sway.uid, "group": sway.gid, "extra_groups": []}
+            wait_for("the session bus", lambda: subprocess.run(
+                ["dbus-send", "--session", "--dest=org.freedesktop.DBus", "/",
+                 "org.freedesktop.DBus.Peer.Ping"], capture_output=True, timeout=10,
+                **as_user).returncode == 0, 10)
+            config = sway.runtime / "waybar.json"
+            config.write_text(json.dumps(WAYBAR))
+            os.chown(config, *user)
+
+            def start_panel():
+                return sway.start(["waybar", "-c", str(config)])
+
+            if order == "before":
+                panel = start_panel()
+                wait_for("waybar's tray", lambda: statusnotifier_items(as_user) is not None, 20)
+            if order == "with":
+                panel = start_panel()
+            clock = sway.start([str(exe)], cwd=folder)
+            if order == "after":
+                wait_for("the clock in the compositor's tree", lambda: any(
+                    w[0].get("pid") == clock.pid for w in sway.windows()), 30)
+                panel = start_panel()
+            wait_for("waybar's tray", lambda: statusnotifier_items(as_user) is not None, 20)
+            wait_for("the icon in waybar started %s the clock" % order,
+                     lambda: statusnotifier_items(as_user), 5)
+            if order == "after":
+                sway.screenshot("waybar.png")
+        finally:
+            for process in (clock, panel, bus):
+                if process and process.poll() is None:
+                    process.terminate()
+                    process.wait(timeout=10)
+            sway.close()
+            shutil.rmtree(folder, ignore_errors=True)
 
 class OwnWine:
     """A wine prefix and server of the measurement's own, up with its desktop before the clock
@@ -1650,6 +2080,11 @@ CASES = {
     "user_skins_linux": case_user_skins_linux,
     "focus_linux": case_focus_linux,
     "wayland_linux": case_wayland_linux,
+    "tray_comes_later_linux": case_tray_comes_later_linux,
+    "messages_linux": case_messages_linux,
+    "compositor_shadow_linux": case_compositor_shadow_linux,
+    "real_panels_linux": case_real_panels_linux,
+    "waybar_linux": case_waybar_linux,
 }
 
 

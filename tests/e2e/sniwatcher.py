@@ -7,12 +7,11 @@ input closes or after 120 s.
 A program's toolkit asks through introspection whether a host is there, so the properties are
 declared in the introspection data as well as answered."""
 
-import sys
 
 import dbus
 import dbus.service
-from dbus.mainloop.glib import DBusGMainLoop
-from gi.repository import GLib
+
+import busservice
 
 WATCHER = "org.kde.StatusNotifierWatcher"
 PATH = "/StatusNotifierWatcher"
@@ -93,18 +92,8 @@ class Watcher(dbus.service.Object):
 
 
 def main():
-    DBusGMainLoop(set_as_default=True)
-    bus = dbus.SessionBus()
-    watcher = Watcher(bus)
-    names = [dbus.service.BusName(WATCHER, bus),
-             dbus.service.BusName("org.kde.StatusNotifierHost-e2e", bus)]
-    loop = GLib.MainLoop()
-    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP,
-                      lambda *_: loop.quit() if not sys.stdin.readline() else True)
-    GLib.timeout_add_seconds(120, loop.quit)
-    print("READY", flush=True)
-    loop.run()
-    del watcher, names
+    busservice.serve(lambda bus: (Watcher(bus), dbus.service.BusName(WATCHER, bus),
+                                  dbus.service.BusName("org.kde.StatusNotifierHost-e2e", bus)))
 
 
 if __name__ == "__main__":

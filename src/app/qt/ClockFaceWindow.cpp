@@ -47,6 +47,11 @@ void ClockFaceWindow::SkipTaskbarAndPager() {
                                Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
   xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(winId()),
                       Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+  // A compositor that draws shadows draws one of the window's whole square, the dial's
+  // transparent corners included; the compositors that take this property then draw none.
+  const std::uint32_t noShadow = 0;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(winId()),
+                      Atom(connection, "_COMPTON_SHADOW"), XCB_ATOM_CARDINAL, 32, 1, &noShadow);
   xcb_flush(connection);
 }
 

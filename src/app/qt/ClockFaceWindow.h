@@ -17,7 +17,8 @@ class ClockFaceWindow : public platform::FaceWindow {
   explicit ClockFaceWindow(std::function<void()> requestExit,
                            std::function<void(QPoint)> openMenu = {});
 
-  // Marks the window as one that taskbars and pagers leave out; call before it is first shown.
+  // Marks the window as one that taskbars and pagers leave out, and that compositors draw no
+  // shadow for; call before it is first shown.
   void SkipTaskbarAndPager();
 
   // Puts the window, at the size the clock window has, in the middle of the primary screen.

@@ -9,10 +9,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QCursor>
-#include <QImageReader>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -37,19 +34,8 @@ ClockShell::ClockShell()
   // Real X ids before anything is shown, so the window's states can be set while it is unmapped.
   window_.winId();
   window_.SkipTaskbarAndPager();
-  // The icon's own menu: Qt opens it on the right button of a docked icon and exports it over
-  // D-Bus to a StatusNotifier tray, which shows it itself.
-  tray_.setContextMenu(&menu_);
   // The Escape that will close the menu is the menu's, whatever was pressed before it opened.
   QObject::connect(&menu_, &QMenu::aboutToShow, [this] { window_.ForgetEscape(); });
-  QObject::connect(&tray_, &QSystemTrayIcon::activated,
-                   [this](QSystemTrayIcon::ActivationReason reason) {
-                     // A left click opens it too; so does a tray that asks for the menu without
-                     // showing the exported one, unless Qt has opened it already.
-                     const bool asked = reason == QSystemTrayIcon::Trigger ||
-                                        reason == QSystemTrayIcon::Context;
-                     if (asked && !menu_.isVisible()) menu_.popup(QCursor::pos());
-                   });
 }
 
 ClockShell::~ClockShell() {
@@ -76,18 +62,19 @@ bool ClockShell::Start() {
         QString::fromWCharArray(FAILURE_TEXT) + '\n' + QString::fromStdWString(NoSkinDetail(folders));
     std::fprintf(stderr, "skinclock: %s\n", text.toUtf8().constData());
     QMessageBox::critical(nullptr, QString::fromWCharArray(FAILURE_CAPTION), text);
-    tray_.hide();
+    tray_.Hide();
     return false;
   }
   // Said only for a clock that is going to show.
-  if (!QSystemTrayIcon::isSystemTrayAvailable()) std::fputs(NO_TRAY_LINE, stderr);
+  if (!tray_.TrayThere()) std::fputs(NO_TRAY_LINE, stderr);
+  tray_.Tell(QString::fromWCharArray(BALLOON_TITLE), QString::fromWCharArray(BALLOON_TEXT));
   WatchScreens();
   ShowClockWindow(window_, ticker_, clock_);
   return true;
 }
 
 void ClockShell::RunExitSequence() {
-  tray_.hide();
+  tray_.Hide();
   ReleaseSkinImages(clock_.CurrentSkin);
   ticker_.Stop();
   QCoreApplication::exit(0);
@@ -127,16 +114,7 @@ void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
   }
 }
 
-void ClockShell::ShowTrayIcon() {
-  // Read as the PNG it is: an icon read by file name has Qt load every image plugin to ask.
-  QImageReader icon(QStringLiteral(":/icon/skinclock.png"), "png");
-  icon.setAutoDetectImageFormat(false);
-  tray_.setIcon(QIcon(QPixmap::fromImage(icon.read())));
-  tray_.setToolTip(QString::fromWCharArray(TRAY_TIP));
-  tray_.show();
-  tray_.showMessage(QString::fromWCharArray(BALLOON_TITLE), QString::fromWCharArray(BALLOON_TEXT),
-                    QSystemTrayIcon::Information);
-}
+void ClockShell::ShowTrayIcon() { tray_.Show(); }
 
 void ClockShell::WatchScreens() {
   // Queued, so that a change that adds, removes and resizes screens in one go is judged once
@@ -178,6 +156,7 @@ void ClockShell::HandleCommand(std::int32_t identifier) {
   if (outcome == CommandOutcome::EXIT) return RunExitSequence();
   const std::int32_t before = inUse_;
   if (outcome == CommandOutcome::SKIN_LOADED) inUse_ = command;
+  if (outcome == CommandOutcome::SKIN_REFUSED) ReportRefused(commands_.at(command));
   // A checkable entry checks itself when chosen, and its group unchecks only its own list: the
   // mark goes back to the skin in use, whichever list it is in.
   for (const std::int32_t entry : {static_cast<std::int32_t>(command), before, inUse_}) {
@@ -186,10 +165,17 @@ void ClockShell::HandleCommand(std::int32_t identifier) {
   }
 }
 
+void ClockShell::ReportRefused(const std::wstring& name) {
+  const QString title = QString::fromWCharArray(REFUSED_TITLE);
+  const QString text = QString::fromStdWString(RefusedSkinText(name, refusal_));
+  std::fprintf(stderr, "skinclock: %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+  tray_.Tell(title, text);
+}
+
 bool ClockShell::LoadListedSkin(const std::wstring& name) {
   const auto folder = skinFolders_.find(name);
   if (folder == skinFolders_.end()) return false;
-  const bool loaded = LoadSkinFolder(clock_, folder->second);
+  const bool loaded = LoadSkinFolder(clock_, folder->second, &refusal_);
   // Decoding leaves freed heap that glibc keeps for later; a clock that runs for weeks needs it
   // no more, so it goes back to the system after every load, taken or refused.
   ::malloc_trim(0);

@@ -6,10 +6,12 @@
 #include "app/Clock.h"
 #include "app/SkinCatalogue.h"
 #include "app/qt/ClockFaceWindow.h"
+#include "app/qt/ClockTray.h"
 #include "app/qt/SecondTicker.h"
+#include "skin/SkinCheck.h"
 
+#include <QCursor>
 #include <QMenu>
-#include <QSystemTrayIcon>
 
 #include <map>
 #include <string>
@@ -31,6 +33,8 @@ class ClockShell {
  private:
   void BuildMenu(const SkinCatalogue& catalogue);
   void ShowTrayIcon();
+  // Says once, on stderr and where the desktop shows messages, why the chosen skin stays out.
+  void ReportRefused(const std::wstring& name);
   // A clock that a change of the screens has left wholly out of sight is centred again; one
   // still partly on a screen stays where the user put it.
   void WatchScreens();
@@ -45,10 +49,14 @@ class ClockShell {
   // The skin entries, one of them checked: the skin in use.
   std::map<std::int32_t, QAction*> skinEntries_;
   std::int32_t inUse_ = 0;
-  QSystemTrayIcon tray_;
+  ClockTray tray_{menu_, [this] {
+    if (!menu_.isVisible()) menu_.popup(QCursor::pos());
+  }};
   SecondTicker ticker_;
   SkinCommandMap commands_;
   // Each listed skin's folder: its name alone does not say which skins folder it came from.
   std::map<std::wstring, std::wstring> skinFolders_;
+  // Why the skin last refused was refused.
+  SkinCheck refusal_;
   const SkinLoader load_ = [this](const std::wstring& name) { return LoadListedSkin(name); };
 };

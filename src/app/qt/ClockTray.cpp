@@ -1,0 +1,203 @@
+#include "app/qt/ClockTray.h"
+
+#include "app/Shell.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QVariantMap>
+
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const QString WATCHER = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString WATCHER_PATH = QStringLiteral("/StatusNotifierWatcher");
+const QString NOTIFICATIONS = QStringLiteral("org.freedesktop.Notifications");
+
+QIcon ClockIcon() {
+  // Read as the PNG it is: an icon read by file name has Qt load every image plugin to ask.
+  QImageReader icon(QStringLiteral(":/icon/skinclock.png"), "png");
+  icon.setAutoDetectImageFormat(false);
+  return QIcon(QPixmap::fromImage(icon.read()));
+}
+
+bool OnBus(const QString& name) {
+  QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+  if (bus == nullptr) return false;
+  if (bus->isServiceRegistered(name).value()) return true;
+  // A notification service is often started by the bus on the first call.
+  return bus->activatableServiceNames().value().contains(name);
+}
+
+xcb_connection_t* X11() {
+  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+bool IsMenuRequest(int reason) {
+  return reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context;
+}
+
+}  // namespace
+
+ClockTray::ClockTray(QMenu& menu, std::function<void()> openMenu)
+    : menu_(menu), openMenu_(std::move(openMenu)) {
+  balloonWait_.setSingleShot(true);
+  hostCame_.setSingleShot(true);
+  hostCame_.setInterval(0);
+  QObject::connect(&hostCame_, &QTimer::timeout, this, [this] { TrayMayHaveCome(); });
+  WatchBus();
+  WatchX11();
+}
+
+ClockTray::~ClockTray() {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (selectionEvent_ >= 0 && application != nullptr) application->removeNativeEventFilter(this);
+}
+
+void ClockTray::WatchBus() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  // A panel makes the watcher and then registers its host with it: either may come last.
+  auto* watcher = new QDBusServiceWatcher(WATCHER, bus, QDBusServiceWatcher::WatchForRegistration,
+                                          this);
+  QObject::connect(watcher, &QDBusServiceWatcher::serviceRegistered, this,
+                   [this] { TrayMayHaveCome(); });
+  // D-Bus signals reach slots only: the timer's start() is one, and runs the check once the
+  // event loop comes round.
+  bus.connect(WATCHER, WATCHER_PATH, WATCHER, QStringLiteral("StatusNotifierHostRegistered"),
+              &hostCame_, SLOT(start()));
+}
+
+void ClockTray::WatchX11() {
+  xcb_connection_t* connection = X11();
+  if (connection == nullptr) return;
+  // The clock's windows are on the first screen, as every tray is today.
+  const std::string name = "_NET_SYSTEM_TRAY_S0";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr);
+  if (atom != nullptr) traySelection_ = atom->atom;
+  std::free(atom);
+  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+  if (traySelection_ == XCB_NONE || xfixes == nullptr || !xfixes->present) return;
+  std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0),
+                                           nullptr));
+  selectionEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_xfixes_select_selection_input(connection, root, traySelection_,
+                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+  xcb_flush(connection);
+  QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+bool ClockTray::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+  if (tray_ || type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != selectionEvent_) return false;
+  const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+  if (notify->selection == traySelection_ && notify->owner != XCB_NONE) {
+    // After the filters: Qt may read the same event.
+    hostCame_.start();
+  }
+  return false;
+}
+
+bool ClockTray::StatusNotifierHostThere() const {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !OnBus(WATCHER)) return false;
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      WATCHER, WATCHER_PATH, QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("Get"));
+  get << WATCHER << QStringLiteral("IsStatusNotifierHostRegistered");
+  const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().first().value<QDBusVariant>().variant().toBool();
+}
+
+bool ClockTray::XEmbedTrayThere() const {
+  xcb_connection_t* connection = X11();
+  if (connection == nullptr || traySelection_ == XCB_NONE) return false;
+  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+      connection, xcb_get_selection_owner(connection, traySelection_), nullptr);
+  const bool there = owner != nullptr && owner->owner != XCB_NONE;
+  std::free(owner);
+  return there;
+}
+
+bool ClockTray::TrayThere() const {
+  return tray_ ? overStatusNotifier_ || QSystemTrayIcon::isSystemTrayAvailable()
+               : StatusNotifierHostThere() || XEmbedTrayThere();
+}
+
+void ClockTray::Show() {
+  shown_ = true;
+  if (tray_) return tray_->show();
+  TrayMayHaveCome();
+}
+
+void ClockTray::Hide() {
+  shown_ = false;
+  balloonWait_.stop();
+  if (tray_) tray_->hide();
+}
+
+void ClockTray::TrayMayHaveCome() {
+  if (tray_ || !shown_) return;
+  // Qt asks the same question as its first icon is made, just after, and keeps the answer.
+  const bool host = StatusNotifierHostThere();
+  if (!host && !XEmbedTrayThere()) return;
+  overStatusNotifier_ = host;
+  tray_ = std::make_unique<QSystemTrayIcon>(ClockIcon());
+  tray_->setToolTip(QString::fromWCharArray(TRAY_TIP));
+  // The icon's own menu: Qt opens it on the right button of a docked icon and exports it over
+  // D-Bus to a StatusNotifier tray, which shows it itself.
+  tray_->setContextMenu(&menu_);
+  // A left click opens it too; so does a tray that asks for the menu without showing the
+  // exported one.
+  QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                   [this](QSystemTrayIcon::ActivationReason reason) {
+                     if (IsMenuRequest(reason)) openMenu_();
+                   });
+  tray_->show();
+}
+
+bool ClockTray::Tell(const QString& title, const QString& text) {
+  if (OnBus(NOTIFICATIONS)) {
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        NOTIFICATIONS, QStringLiteral("/org/freedesktop/Notifications"), NOTIFICATIONS,
+        QStringLiteral("Notify"));
+    notify << QStringLiteral("skinclock") << 0u << QString() << title << text << QStringList()
+           << QVariantMap() << -1;
+    QDBusConnection::sessionBus().call(notify, QDBus::NoBlock);
+    return true;
+  }
+  // Never over StatusNotifier: there Qt shows a message as the icon's attention state.
+  if (!tray_ || overStatusNotifier_ || !shown_) return false;
+  BalloonWhenDocked(title, text, 50);
+  return true;
+}
+
+void ClockTray::BalloonWhenDocked(const QString& title, const QString& text, int tries) {
+  // The balloon points at the icon's place, which the tray gives it only once docked.
+  const QRect icon = tray_->geometry();
+  if (icon.isValid() && !icon.isEmpty()) {
+    return tray_->showMessage(title, text, QSystemTrayIcon::Information);
+  }
+  if (tries <= 0) return;
+  balloonWait_.disconnect();
+  QObject::connect(&balloonWait_, &QTimer::timeout, this,
+                   [this, title, text, tries] { BalloonWhenDocked(title, text, tries - 1); });
+  balloonWait_.start(100);
+}
