@@ -1,5 +1,7 @@
 #include "platform/qt/FaceChange.h"
 
+#include "platform/qt/WindowShape.h"
+
 #include <QPointF>
 
 #include <algorithm>
@@ -80,6 +82,36 @@ FaceChange FindFaceChange(const std::vector<FaceDraw>& before, const std::vector
   }
   change.painted.setRects(painted.data(), static_cast<int>(painted.size()));
   return change;
+}
+
+QRegion HeldDifference(const QImage& face, const QImage& held, const QRegion& area, bool shaped,
+                       bool* shapeChanged) {
+  *shapeChanged = false;
+  std::vector<QRect> rects;
+  for (const QRect& rect : area & face.rect()) {
+    int left = rect.right() + 1;
+    int right = rect.left() - 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(face.constScanLine(y));
+      const auto* out = reinterpret_cast<const std::uint32_t*>(held.constScanLine(y));
+      const auto same = [&](int x) { return (shaped ? ShapedPixel(in[x]) : in[x]) == out[x]; };
+      if (!shaped && std::equal(in + rect.left(), in + rect.right() + 1, out + rect.left())) continue;
+      int first = rect.left();
+      while (first <= rect.right() && same(first)) ++first;
+      if (first > rect.right()) continue;
+      int last = rect.right();
+      while (same(last)) --last;
+      for (int x = first; shaped && !*shapeChanged && x <= last; ++x) {
+        *shapeChanged = (ShapedPixel(in[x]) == 0) != (out[x] == 0);
+      }
+      left = std::min(left, first);
+      right = std::max(right, last);
+    }
+    if (right >= left) rects.emplace_back(left, rect.top(), right - left + 1, rect.height());
+  }
+  QRegion region;
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/FaceArea.h"
 #include "platform/qt/SurfaceQt.h"
 
+#include <QImage>
 #include <QRegion>
 #include <QSize>
 
@@ -27,5 +28,12 @@ PlacedDraw PlacedOf(const FaceDraw& draw);
 // Draws are compared in order; a draw is the same when its picture and its footprint are.
 FaceChange FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
                           QSize face);
+
+// The parts of `area` where `face`, as the window shows it (straight colour when `shaped`), differs
+// from `held`, the window system's image of the face shown before: in each rectangle of `area`,
+// one rectangle around its differing pixels. *shapeChanged tells whether a pixel came into the
+// shape or left it (a hidden pixel is held as 0, a shown one never is).
+QRegion HeldDifference(const QImage& face, const QImage& held, const QRegion& area, bool shaped,
+                       bool* shapeChanged);
 
 }  // namespace platform
