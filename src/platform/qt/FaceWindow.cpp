@@ -111,23 +111,19 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   }
   // A new dial (a skin change) is a new face throughout: nothing to look for.
   const bool newFace = whole || drawn_.empty() || draws.empty() || !drawn_.front().SameAs(draws.front());
-  FaceChange change;
-  if (newFace) {
-    change.changed = change.painted = QRegion(face_.rect());
-  } else {
-    change = FindFaceChange(drawn_, draws, face_.size());
-  }
+  const QRegion changed =
+      newFace ? QRegion(face_.rect()) : FindFaceChange(drawn_, draws, face_.size());
   drawn_ = draws;
   for (FaceDraw& draw : drawn_) draw.picture = nullptr;
-  if (change.changed.isEmpty()) return;
-  Paint(change.painted, draws);
+  if (changed.isEmpty()) return;
+  Paint(changed, draws);
   // A resampled needle that turned a little changes only a few of the pixels it covers: the
   // window system is handed those alone.
   const QImage* held = newFace ? nullptr : HeldFace();
   bool shapeChanged = true;
   const QRegion shown = held != nullptr
-                            ? HeldDifference(face_, *held, change.changed, shaped_, &shapeChanged)
-                            : change.changed;
+                            ? HeldDifference(face_, *held, changed, shaped_, &shapeChanged)
+                            : changed;
   if (shown.isEmpty()) return;
   // The shape first: pixels put outside it are lost, and the X server clears what a grown shape
   // takes in. The needles move over the opaque dial: most faces leave the shape as it was.
@@ -149,19 +145,15 @@ const QImage* FaceWindow::HeldFace() {
 }
 
 void FaceWindow::Paint(const QRegion& area, const std::vector<FaceDraw>& draws) {
-  QPainter painter(&face_);
-  PrepareFacePainter(painter);
   // A first draw that covers the face (the dial) is the clear; any other face starts clear.
   const bool covered =
       !draws.empty() && draws.front().world.mapRect(draws.front().target).contains(QRectF(face_.rect()));
-  // One rectangle at a time: a plain rectangle clip keeps Qt on its fast paths.
-  for (const QRect& rect : area) {
-    if (!covered) {
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.fillRect(rect, Qt::transparent);
-    }
-    for (std::size_t i = 0; i < draws.size(); ++i) PaintFaceDraw(painter, draws[i], rect, i == 0);
+  if (!covered) {
+    QPainter painter(&face_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : area) painter.fillRect(rect, Qt::transparent);
   }
+  for (std::size_t i = 0; i < draws.size(); ++i) PaintFaceDraw(face_, draws[i], area, i == 0);
 }
 
 void FaceWindow::Deliver(const QRegion& changed) {
