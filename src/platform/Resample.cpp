@@ -16,6 +16,8 @@ namespace platform {
 
 namespace {
 
+bool vectorsAllowed = true;
+
 constexpr int FRACTION_BITS = 16;
 constexpr double ONE = 1 << FRACTION_BITS;
 // Beyond this a coefficient is no needle of any face: a picture shrunk below a millionth of a
@@ -123,10 +125,11 @@ void RunPixels(std::uint32_t* out, const PictureRows& p, std::int64_t u, std::in
 // lane, so the two give the same pixels. Taken only where every step fits in 32 bits.
 bool WideFits(const PictureRows& p, const Fixed& k, std::int64_t u, std::int64_t v, int count) {
   static const bool available = __builtin_cpu_supports("avx2");
-  if (!available || count < 8) return false;
+  if (!available || !vectorsAllowed || count <= 0) return false;
   const std::int64_t limit = std::int64_t{1} << 30;
-  const std::int64_t uEnd = u + k.ux * count;
-  const std::int64_t vEnd = v + k.vx * count;
+  // The last vector's lanes may step a few pixels past the row.
+  const std::int64_t uEnd = u + k.ux * (count + 8);
+  const std::int64_t vEnd = v + k.vx * (count + 8);
   return std::max({std::llabs(u), std::llabs(v), std::llabs(uEnd), std::llabs(vEnd)}) < limit &&
          static_cast<std::int64_t>(p.height + 1) * p.stride < limit;
 }
@@ -191,7 +194,7 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p,
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const auto* src = reinterpret_cast<const int*>(p.pixels);
   int x = 0;
-  for (; x + 8 <= count; x += 8) {
+  for (; x < count; x += 8) {
     const __m256i i = _mm256_srai_epi32(u, FRACTION_BITS);
     const __m256i j = _mm256_srai_epi32(v, FRACTION_BITS);
     const __m256i i1 = _mm256_add_epi32(i, one);
@@ -217,15 +220,19 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p,
     const __m256i wv = _mm256_or_si256(wv32, _mm256_slli_epi32(wv32, 16));
     const __m256i s = LerpWide(LerpWide(tl, tr, wu), LerpWide(bl, br, wu), wv);
     auto* target = reinterpret_cast<__m256i*>(out + x);
-    if (COPY) {
-      _mm256_storeu_si256(target, s);
+    if (x + 8 <= count) {
+      _mm256_storeu_si256(target, COPY ? s : OverWide(s, _mm256_loadu_si256(target)));
     } else {
-      _mm256_storeu_si256(target, OverWide(s, _mm256_loadu_si256(target)));
+      // The row's last few pixels: only those lanes are read and written.
+      const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), steps);
+      auto* pixels = reinterpret_cast<int*>(out + x);
+      _mm256_maskstore_epi32(
+          pixels, lanes, COPY ? s : OverWide(s, _mm256_maskload_epi32(pixels, lanes)));
     }
     u = _mm256_add_epi32(u, ux8);
     v = _mm256_add_epi32(v, vx8);
   }
-  return x;
+  return count;
 }
 #endif
 
@@ -318,6 +325,8 @@ void ShiftRect(const PixelRows& face, const PictureRows& p, int dx, int dy, cons
 }
 
 }  // namespace
+
+void AllowVectorResampling(bool allowed) { vectorsAllowed = allowed; }
 
 bool DrawResampled(const PixelRows& face, const PictureRows& picture, const FaceToPictureMap& map,
                    const PixelRect* area, std::size_t areaCount, bool copy) {

@@ -39,4 +39,8 @@ struct FaceToPictureMap {
 bool DrawResampled(const PixelRows& face, const PictureRows& picture, const FaceToPictureMap& map,
                    const PixelRect* area, std::size_t areaCount, bool copy);
 
+// Whether the processor's vector instructions may be used where it has them (the default); the
+// plain path gives the same pixels, and tests compare the two.
+void AllowVectorResampling(bool allowed);
+
 }  // namespace platform

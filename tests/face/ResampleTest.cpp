@@ -81,6 +81,13 @@ TEST(Resample, AFaceDrawnInPartsEqualsOneDrawnWhole) {
       SCOPED_TRACE(::testing::Message() << degrees << (copy ? " copy" : " over"));
       const FaceToPictureMap map = Turned(degrees, 6.5, 50, 48.3, 41.7);
       const Pixels expected = Draw(needle, map, whole, copy);
+      // The plain path gives what the vector path gives, pixel for pixel.
+      platform::AllowVectorResampling(false);
+      const Pixels plain = Draw(needle, map, whole, copy);
+      platform::AllowVectorResampling(true);
+      for (std::size_t i = 0; i < plain.data.size(); ++i) {
+        ASSERT_EQ(plain.data[i], expected.data[i]) << "plain, at " << i % 97 << ',' << i / 97;
+      }
       for (const auto* cut : {&columns, &bands, &odd}) {
         const Pixels parts = Draw(needle, map, *cut, copy);
         for (std::size_t i = 0; i < parts.data.size(); ++i) {
