@@ -23,14 +23,8 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--seconds N] [--rounds R] [--sizes \"120 240 ...\"] [--out DIR]" >&2; exit 2 ;;
   esac
 done
-CLOCKMETER=${CLOCKMETER:-$(command -v clockmeter || true)}
-if [ -z "$CLOCKMETER" ] || [ ! -x "$CLOCKMETER" ]; then
-  echo "clockmeter not found: set CLOCKMETER to its path or put it on the PATH" >&2
-  exit 2
-fi
-LINUX_BUILD=${LINUX_BUILD:-$ROOT/build/bench-linux}
-DISPLAYS=${SKINCLOCK_DISPLAYS:-90-140}
-FIRST_DISPLAY=${DISPLAYS%-*}
+# shellcheck source=bench/meter_common.sh
+. "$ROOT/bench/meter_common.sh"
 largest=0
 for size in $SIZES; do [ "$size" -le "$largest" ] || largest=$size; done
 SCREEN="$((largest + 80))x$((largest + 80))x24"
@@ -56,14 +50,8 @@ open(sys.argv[2], "w").write(re.sub(r"<(center[XY])>(\d+)</center[XY]>", scale, 
 PY
 done
 
-# A session bus of the run's own, so Qt starts none that outlives it (and counts in no tree).
-DBUS_PID=""
 trap '[ -z "$DBUS_PID" ] || kill "$DBUS_PID" 2>/dev/null || true' EXIT
-exec 3>"$OUT/dbus.pid"
-DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3)
-exec 3>&-
-DBUS_PID=$(cat "$OUT/dbus.pid")
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus "$OUT"
 
 for round in $(seq 1 "$ROUNDS"); do
   for size in $SIZES; do
