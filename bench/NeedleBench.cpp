@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -26,6 +27,7 @@ struct Scene {
   QImage needle;
   int pivotX = 0;
   int pivotY = 0;
+  std::vector<std::int32_t> blocks;
 };
 
 const Scene& SceneOfSize(int size) {
@@ -34,7 +36,10 @@ const Scene& SceneOfSize(int size) {
   if (found != scenes.end()) return found->second;
   const SkinRecord skin = MakeBenchSkin(size);
   Scene scene{skin.dialImage->picture().copy(), skin.secondImage->picture().copy(),
-              skin.secondCenterX, skin.secondCenterY};
+              skin.secondCenterX, skin.secondCenterY, {}};
+  scene.blocks = platform::OccupiedBlocks(
+      {reinterpret_cast<const std::uint32_t*>(scene.needle.constBits()), scene.needle.width(),
+       scene.needle.height(), static_cast<int>(scene.needle.bytesPerLine() / 4)});
   return scenes.emplace(size, std::move(scene)).first->second;
 }
 
@@ -110,7 +115,8 @@ void NeedleOwn(benchmark::State& state) {
                              face.height(), static_cast<int>(face.bytesPerLine() / 4)},
                             {reinterpret_cast<const std::uint32_t*>(scene.needle.constBits()),
                              scene.needle.width(), scene.needle.height(),
-                             static_cast<int>(scene.needle.bytesPerLine() / 4)},
+                             static_cast<int>(scene.needle.bytesPerLine() / 4),
+                             scene.blocks.data()},
                             map, &area, 1, false);
   });
 }

@@ -77,6 +77,14 @@ void RowReach(const FaceToPictureMap& m, const PictureRows& p, int y, int* left,
   *right = static_cast<int>(std::min(static_cast<double>(1 << 30), std::ceil(high) + 2));
 }
 
+int BlockColumns(const PictureRows& p) { return (p.width + PICTURE_BLOCK - 1) / PICTURE_BLOCK; }
+
+// The mark of the block holding tap (i, j), for -1 <= i < width and -1 <= j < height: a tap row
+// or column of -1 reaches only into block 0, whose mark takes in its neighbours.
+inline std::int32_t BlockOf(const PictureRows& p, int i, int j) {
+  return p.blocks[(std::max(j, 0) / PICTURE_BLOCK) * BlockColumns(p) + std::max(i, 0) / PICTURE_BLOCK];
+}
+
 // One row's run of `count` pixels from picture point (u, v), stepping (ux, vx) per pixel.
 template <bool COPY>
 void RunPixels(std::uint32_t* out, const PictureRows& p, std::int64_t u, std::int64_t v,
@@ -91,7 +99,8 @@ void RunPixels(std::uint32_t* out, const PictureRows& p, std::int64_t u, std::in
     const std::int64_t iu = u >> FRACTION_BITS;
     const std::int64_t iv = v >> FRACTION_BITS;
     std::uint32_t s = 0;
-    if (iu >= -1 && iv >= -1 && iu < p.width && iv < p.height) {
+    if (iu >= -1 && iv >= -1 && iu < p.width && iv < p.height &&
+        (p.blocks == nullptr || BlockOf(p, static_cast<int>(iu), static_cast<int>(iv)) != 0)) {
       const int i = static_cast<int>(iu);
       const int j = static_cast<int>(iv);
       const auto wu = static_cast<std::uint32_t>((u >> (FRACTION_BITS - 8)) & 0xFF);
@@ -172,8 +181,18 @@ SKINCLOCK_AVX2 inline __m256i InsideWide(__m256i i, __m256i limit) {
                           _mm256_cmpgt_epi32(limit, i));
 }
 
-SKINCLOCK_AVX2 inline __m256i TapWide(const int* src, __m256i at, __m256i mask) {
+SKINCLOCK_AVX2 inline __m256i TapWide(const std::int32_t* src, __m256i at, __m256i mask) {
   return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), src, at, mask, 4);
+}
+
+// The first `left` of eight pixels (all eight when left >= 8) set to the lanes of `value`.
+SKINCLOCK_AVX2 inline void StoreLanes(std::uint32_t* out, int left, __m256i steps, __m256i value) {
+  if (left >= 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), value);
+    return;
+  }
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(out),
+                         _mm256_cmpgt_epi32(_mm256_set1_epi32(left), steps), value);
 }
 
 template <bool COPY>
@@ -191,8 +210,9 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p,
   const __m256i width = _mm256_set1_epi32(p.width);
   const __m256i height = _mm256_set1_epi32(p.height);
   const __m256i stride = _mm256_set1_epi32(p.stride);
+  const __m256i blockColumns = _mm256_set1_epi32(BlockColumns(p));
   const __m256i byte = _mm256_set1_epi32(0xFF);
-  const auto* src = reinterpret_cast<const int*>(p.pixels);
+  const auto* src = reinterpret_cast<const std::int32_t*>(p.pixels);
   int x = 0;
   for (; x < count; x += 8) {
     const __m256i i = _mm256_srai_epi32(u, FRACTION_BITS);
@@ -208,6 +228,20 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p,
     const __m256i i1ok = _mm256_and_si256(inI1, _mm256_cmpgt_epi32(width, i1));
     const __m256i j1ok = _mm256_and_si256(inJ1, _mm256_cmpgt_epi32(height, j1));
     const __m256i any = _mm256_and_si256(inI, inJ);
+    if (p.blocks != nullptr) {
+      // Lanes whose taps all fall in unmarked blocks are transparent: skip the eight at once.
+      const __m256i zero32 = _mm256_setzero_si256();
+      const __m256i block = _mm256_add_epi32(
+          _mm256_mullo_epi32(_mm256_srli_epi32(_mm256_max_epi32(j, zero32), 3), blockColumns),
+          _mm256_srli_epi32(_mm256_max_epi32(i, zero32), 3));
+      const __m256i marked = TapWide(p.blocks, block, any);
+      if (_mm256_testz_si256(marked, marked)) {
+        if (COPY) StoreLanes(out + x, count - x, steps, zero32);
+        u = _mm256_add_epi32(u, ux8);
+        v = _mm256_add_epi32(v, vx8);
+        continue;
+      }
+    }
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(j, stride), i);
     const __m256i tl = TapWide(src, at, _mm256_and_si256(_mm256_and_si256(i0ok, j0ok), any));
     const __m256i tr = TapWide(src + 1, at, _mm256_and_si256(_mm256_and_si256(i1ok, j0ok), any));
@@ -219,15 +253,16 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p,
     const __m256i wu = _mm256_or_si256(wu32, _mm256_slli_epi32(wu32, 16));
     const __m256i wv = _mm256_or_si256(wv32, _mm256_slli_epi32(wv32, 16));
     const __m256i s = LerpWide(LerpWide(tl, tr, wu), LerpWide(bl, br, wu), wv);
-    auto* target = reinterpret_cast<__m256i*>(out + x);
-    if (x + 8 <= count) {
-      _mm256_storeu_si256(target, COPY ? s : OverWide(s, _mm256_loadu_si256(target)));
+    if (COPY) {
+      StoreLanes(out + x, count - x, steps, s);
+    } else if (x + 8 <= count) {
+      auto* target = reinterpret_cast<__m256i*>(out + x);
+      _mm256_storeu_si256(target, OverWide(s, _mm256_loadu_si256(target)));
     } else {
       // The row's last few pixels: only those lanes are read and written.
       const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), steps);
       auto* pixels = reinterpret_cast<int*>(out + x);
-      _mm256_maskstore_epi32(
-          pixels, lanes, COPY ? s : OverWide(s, _mm256_maskload_epi32(pixels, lanes)));
+      _mm256_maskstore_epi32(pixels, lanes, OverWide(s, _mm256_maskload_epi32(pixels, lanes)));
     }
     u = _mm256_add_epi32(u, ux8);
     v = _mm256_add_epi32(v, vx8);
@@ -327,6 +362,33 @@ void ShiftRect(const PixelRows& face, const PictureRows& p, int dx, int dy, cons
 }  // namespace
 
 void AllowVectorResampling(bool allowed) { vectorsAllowed = allowed; }
+
+std::vector<std::int32_t> OccupiedBlocks(const PictureRows& picture) {
+  const int columns = BlockColumns(picture);
+  const int rows = (picture.height + PICTURE_BLOCK - 1) / PICTURE_BLOCK;
+  std::vector<std::int32_t> own(static_cast<std::size_t>(columns) * rows, 0);
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.stride;
+    for (int x = 0; x < picture.width; ++x) {
+      if (row[x] != 0) own[static_cast<std::size_t>(y / PICTURE_BLOCK) * columns + x / PICTURE_BLOCK] = 1;
+    }
+  }
+  // A point's taps are (i, j) to (i + 1, j + 1), and its mark is read at (i, j)'s block: the
+  // block right, below and right-below of a marked one may send a point into it.
+  std::vector<std::int32_t> marks(own.size(), 0);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      std::int32_t mark = 0;
+      for (int dr = 0; dr <= 1 && r + dr < rows; ++dr) {
+        for (int dc = 0; dc <= 1 && c + dc < columns; ++dc) {
+          mark |= own[static_cast<std::size_t>(r + dr) * columns + c + dc];
+        }
+      }
+      marks[static_cast<std::size_t>(r) * columns + c] = mark;
+    }
+  }
+  return marks;
+}
 
 bool DrawResampled(const PixelRows& face, const PictureRows& picture, const FaceToPictureMap& map,
                    const PixelRect* area, std::size_t areaCount, bool copy) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -17,12 +18,25 @@ struct PixelRows {
   int stride = 0;
 };
 
+// A needle's picture is mostly transparent. Its blocks of PICTURE_BLOCK x PICTURE_BLOCK pixels
+// are marked where a resampled point can reach a pixel that is not transparent, so the drawing
+// passes over the rest at the cost of one look each.
+constexpr int PICTURE_BLOCK = 8;
+
 struct PictureRows {
   const std::uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
   int stride = 0;
+  // Optional: OccupiedBlocks of these pixels, a row of blocks after another; null to look at
+  // every pixel.
+  const std::int32_t* blocks = nullptr;
 };
+
+// For each block of the picture, rows of ceil(width / PICTURE_BLOCK) blocks: nonzero where the
+// block or a neighbour (the taps of one point reach across an edge) holds a pixel that is not
+// transparent.
+std::vector<std::int32_t> OccupiedBlocks(const PictureRows& picture);
 
 // Face pixels to picture pixels, u = a x + c y + e and v = b x + d y + f, as a pixel's centre
 // (x + 0.5, y + 0.5) maps to a point of the picture whose pixel centres are at (i + 0.5, j + 0.5).

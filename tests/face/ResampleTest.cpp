@@ -41,6 +41,25 @@ Pixels Needle(int width, int height) {
   return p;
 }
 
+// Mostly transparent, as needles are: a thin shaft, a hub and a lone pixel in a wide picture
+// (29 x 67).
+Pixels Sparse(int width, int height) {
+  Pixels p(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool shaft = x >= width / 2 - 1 && x <= width / 2 + 1;
+      // Each starting on a block's first row or column, so only the marks the blocks above and
+      // to the left take from them let a point there be drawn.
+      const bool hub = y >= 7 * platform::PICTURE_BLOCK && y < height - 3 && x >= 3 && x < width - 3;
+      const bool lone = x == 3 * platform::PICTURE_BLOCK && y == 2 * platform::PICTURE_BLOCK;
+      if (shaft || hub || lone) {
+        p.data[static_cast<std::size_t>(y) * width + x] = (x + y) % 3 == 0 ? 0x80402010u : 0xFFC08040u;
+      }
+    }
+  }
+  return p;
+}
+
 // The map of a picture turned by `degrees` about its pivot (px, py), the pivot put on (cx, cy).
 FaceToPictureMap Turned(double degrees, double px, double py, double cx, double cy) {
   const double a = degrees * PI / 180, cs = std::cos(a), sn = std::sin(a);
@@ -96,6 +115,31 @@ TEST(Resample, AFaceDrawnInPartsEqualsOneDrawnWhole) {
       }
     }
   }
+}
+
+TEST(Resample, PassingOverTransparentBlocksChangesNoPixel) {
+  Pixels sparse = Sparse(29, 67);
+  const std::vector<std::int32_t> blocks = platform::OccupiedBlocks(sparse.Picture());
+  platform::PictureRows marked = sparse.Picture();
+  marked.blocks = blocks.data();
+  EXPECT_EQ(blocks.size(), std::size_t{4 * 9});
+  EXPECT_EQ(blocks[4 * 4 + 3], 0);  // a block of nothing but transparent pixels, far from any
+  const std::vector<PixelRect> whole = {{0, 0, 97, 83}};
+  for (const bool vectors : {true, false}) {
+    platform::AllowVectorResampling(vectors);
+    for (double degrees = 0; degrees < 360; degrees += 17.5) {
+      for (const bool copy : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << degrees << (copy ? " copy" : " over") << vectors);
+        const FaceToPictureMap map = Turned(degrees, 14.5, 55, 48.3, 41.7);
+        Pixels plain(97, 83, 0xFF336699u);
+        Pixels skipping(97, 83, 0xFF336699u);
+        platform::DrawResampled(plain.Rows(), sparse.Picture(), map, whole.data(), 1, copy);
+        platform::DrawResampled(skipping.Rows(), marked, map, whole.data(), 1, copy);
+        ASSERT_EQ(plain.data, skipping.data);
+      }
+    }
+  }
+  platform::AllowVectorResampling(true);
 }
 
 TEST(Resample, PixelsLandWhereTheMapPutsThemAndBlendOver) {

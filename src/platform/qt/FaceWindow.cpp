@@ -114,7 +114,10 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   const QRegion changed =
       newFace ? QRegion(face_.rect()) : FindFaceChange(drawn_, draws, face_.size());
   drawn_ = draws;
-  for (FaceDraw& draw : drawn_) draw.picture = nullptr;
+  for (FaceDraw& draw : drawn_) {
+    draw.picture = nullptr;
+    draw.blocks = nullptr;
+  }
   if (changed.isEmpty()) return;
   Paint(changed, draws);
   // A resampled needle that turned a little changes only a few of the pixels it covers: the

@@ -34,7 +34,7 @@ void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool
                          static_cast<int>(face.bytesPerLine() / 4)};
   const PictureRows source{reinterpret_cast<const std::uint32_t*>(picture.constBits()),
                            picture.width(), picture.height(),
-                           static_cast<int>(picture.bytesPerLine() / 4)};
+                           static_cast<int>(picture.bytesPerLine() / 4), draw.blocks};
   DrawResampled(target, source, map, rects.data(), rects.size(), copy);
 }
 
@@ -62,7 +62,7 @@ int Surface::Height() const { return impl_->height; }
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
   if (image.picture().isNull()) return;
   const FaceDraw draw{&image.picture(), image.picture().cacheKey(), QRectF(x, y, width, height),
-                      impl_->world};
+                      impl_->world, image.blocks()};
   if (impl_->record != nullptr) {
     impl_->record->push_back(draw);
     return;

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QTransform>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct FaceDraw {
   qint64 key = 0;
   QRectF target;
   QTransform world;
+  // The picture's marked blocks (Image::blocks), gone with it; null to look at every pixel.
+  const std::int32_t* blocks = nullptr;
 
   bool SameAs(const FaceDraw& other) const {
     return key == other.key && target == other.target && world == other.world;
