@@ -45,15 +45,20 @@ QRegion HeldDifference(const QImage& face, const QImage& held, const QRegion& ar
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
       const auto* in = reinterpret_cast<const std::uint32_t*>(face.constScanLine(y));
       const auto* out = reinterpret_cast<const std::uint32_t*>(held.constScanLine(y));
-      const auto same = [&](int x) { return (shaped ? ShapedPixel(in[x]) : in[x]) == out[x]; };
-      if (!shaped && std::equal(in + rect.left(), in + rect.right() + 1, out + rect.left())) continue;
+      // What the window system holds of a shaped window is fully opaque or 0, and such a pixel
+      // is its own shaped value: a face pixel equal to it shows the same.
+      const auto same = [&](int x) {
+        return in[x] == out[x] || (shaped && ShapedPixel(in[x]) == out[x]);
+      };
+      if (std::equal(in + rect.left(), in + rect.right() + 1, out + rect.left())) continue;
       int first = rect.left();
       while (first <= rect.right() && same(first)) ++first;
       if (first > rect.right()) continue;
       int last = rect.right();
       while (same(last)) --last;
       for (int x = first; shaped && !*shapeChanged && x <= last; ++x) {
-        *shapeChanged = (ShapedPixel(in[x]) == 0) != (out[x] == 0);
+        // Hidden (ShapedPixel 0) exactly when less than half opaque.
+        *shapeChanged = ((in[x] >> 24) < 128) != (out[x] == 0);
       }
       left = std::min(left, first);
       right = std::max(right, last);
