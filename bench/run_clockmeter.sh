@@ -21,31 +21,19 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--seconds N] [--out DIR] [--no-wine]" >&2; exit 2 ;;
   esac
 done
-CLOCKMETER=${CLOCKMETER:-$(command -v clockmeter || true)}
-if [ -z "$CLOCKMETER" ] || [ ! -x "$CLOCKMETER" ]; then
-  echo "clockmeter not found: set CLOCKMETER to its path or put it on the PATH" >&2
-  exit 2
-fi
-LINUX_BUILD=${LINUX_BUILD:-$ROOT/build/bench-linux}
+# shellcheck source=bench/meter_common.sh
+. "$ROOT/bench/meter_common.sh"
 WIN_BUILD=${WIN_BUILD:-$ROOT/build/bench-win}
-DISPLAYS=${SKINCLOCK_DISPLAYS:-90-140}
-FIRST_DISPLAY=${DISPLAYS%-*}
 FAKETIME=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 mkdir -p "$OUT"
 rm -rf "$OUT"/*.json "$OUT"/*.logs "$OUT"/steps
 
-# A session bus of the run's own, so Qt starts none that outlives it (and counts in no tree).
-DBUS_PID=""
 stop_all() {
   [ -z "${STEPPER:-}" ] || kill "$STEPPER" 2>/dev/null || true
   [ -z "$DBUS_PID" ] || kill "$DBUS_PID" 2>/dev/null || true
 }
 trap stop_all EXIT
-exec 3>"$OUT/dbus.pid"
-DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --print-address=1 --print-pid=3)
-exec 3>&-
-DBUS_PID=$(cat "$OUT/dbus.pid")
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus "$OUT"
 
 pids=()
 slot=0

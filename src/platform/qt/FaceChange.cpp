@@ -1,112 +1,73 @@
 #include "platform/qt/FaceChange.h"
 
+#include "platform/qt/WindowShape.h"
+
 #include <QPointF>
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 namespace platform {
 
-namespace {
-
-// Rows are taken in bands this tall: tight enough that a slanted needle's footprint stays
-// narrow, few enough that the regions stay small.
-constexpr int CHANGE_BAND_ROWS = 16;
-
-struct Columns {
-  int left = INT_MAX;
-  int right = INT_MIN;
-  bool Empty() const { return left > right; }
-  void Add(const Columns& other) {
-    left = std::min(left, other.left);
-    right = std::max(right, other.right);
-  }
-  bool Meets(const Columns& other) const {
-    return !Empty() && !other.Empty() && left <= other.right && other.left <= right;
-  }
-};
-
-// The columns of rows [top, bottom] that the draw can touch: the x extent of its mapped target
-// (a convex quadrilateral) between the band's edges, a pixel more at each side for the
-// resampling, within the face.
-Columns BandColumns(const FaceDraw& draw, int top, int bottom, int width) {
+PlacedDraw PlacedOf(const FaceDraw& draw) {
   const QPointF corners[4] = {draw.world.map(draw.target.topLeft()),
                               draw.world.map(draw.target.topRight()),
                               draw.world.map(draw.target.bottomRight()),
                               draw.world.map(draw.target.bottomLeft())};
-  const double y0 = top;
-  const double y1 = bottom + 1.0;
-  double low = INFINITY;
-  double high = -INFINITY;
-  const auto take = [&](double x) {
-    low = std::min(low, x);
-    high = std::max(high, x);
-  };
-  for (int i = 0; i < 4; ++i) {
-    const QPointF& a = corners[i];
-    const QPointF& b = corners[(i + 1) % 4];
-    if (a.y() >= y0 && a.y() <= y1) take(a.x());
-    for (const double y : {y0, y1}) {
-      if ((a.y() - y) * (b.y() - y) < 0) take(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()));
-    }
-  }
-  Columns columns;
-  if (!(low <= high)) return columns;
-  columns.left = std::max(0, static_cast<int>(std::floor(low)) - 1);
-  columns.right = std::min(width - 1, static_cast<int>(std::ceil(high)) + 1);
-  return columns;
+  PlacedDraw placed;
+  placed.key = draw.key;
+  for (int i = 0; i < 4; ++i) placed.quad.corners[i] = {corners[i].x(), corners[i].y()};
+  return placed;
 }
 
-}  // namespace
+QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
+                       QSize face) {
+  std::vector<PlacedDraw> had;
+  std::vector<PlacedDraw> has;
+  for (const FaceDraw& draw : before) had.push_back(PlacedOf(draw));
+  for (const FaceDraw& draw : after) has.push_back(PlacedOf(draw));
+  std::vector<QRect> rects;
+  for (const PixelRect& r : ChangedArea(had, has, face.width(), face.height())) {
+    rects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  // Banded as setRects takes it, with no merging afresh.
+  QRegion changed;
+  changed.setRects(rects.data(), static_cast<int>(rects.size()));
+  return changed;
+}
 
-FaceChange FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
-                          QSize face) {
-  std::vector<const FaceDraw*> differing;
-  for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
-    const bool had = i < before.size();
-    const bool has = i < after.size();
-    if (had && has && before[i].SameAs(after[i])) continue;
-    if (had) differing.push_back(&before[i]);
-    if (has) differing.push_back(&after[i]);
-  }
-  FaceChange change;
-  if (differing.empty()) return change;
-  // A first draw that is a plain copy covering the face (the dial) may be cut anywhere.
-  const bool copiedFirst = !after.empty() && after.front().world.isIdentity() &&
-                           after.front().target == QRectF(QPointF(0, 0), QSizeF(face));
-  std::vector<QRect> changed;
-  std::vector<QRect> painted;
-  // Painted a block of BAND_ROWS rows at a time, each block one rectangle, so every draw is
-  // clipped to a plain rectangle; what changed is kept finer, for the window system.
-  for (int block = 0; block < face.height(); block += 44) {
-    const int blockBottom = std::min(face.height(), block + 44) - 1;
-    Columns reach;
-    for (int top = block; top <= blockBottom; top += CHANGE_BAND_ROWS) {
-      const int bottom = std::min(blockBottom, top + CHANGE_BAND_ROWS - 1);
-      Columns band;
-      for (const FaceDraw* draw : differing) band.Add(BandColumns(*draw, top, bottom, face.width()));
-      if (band.Empty()) continue;
-      changed.emplace_back(band.left, top, band.right - band.left + 1, bottom - top + 1);
-      reach.Add(band);
-    }
-    if (reach.Empty()) continue;
-    // Widening can bring in another draw; go round until nothing more is met.
-    for (bool grew = true; grew;) {
-      grew = false;
-      for (std::size_t i = copiedFirst ? 1 : 0; i < after.size(); ++i) {
-        const Columns draw = BandColumns(after[i], block, blockBottom, face.width());
-        if (reach.Meets(draw) && (draw.left < reach.left || draw.right > reach.right)) {
-          reach.Add(draw);
-          grew = true;
-        }
+QRegion HeldDifference(const QImage& face, const QImage& held, const QRegion& area, bool shaped,
+                       bool* shapeChanged) {
+  *shapeChanged = false;
+  std::vector<QRect> rects;
+  for (const QRect& rect : area & face.rect()) {
+    int left = rect.right() + 1;
+    int right = rect.left() - 1;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(face.constScanLine(y));
+      const auto* out = reinterpret_cast<const std::uint32_t*>(held.constScanLine(y));
+      // What the window system holds of a shaped window is fully opaque or 0, and such a pixel
+      // is its own shaped value: a face pixel equal to it shows the same.
+      const auto same = [&](int x) {
+        return in[x] == out[x] || (shaped && ShapedPixel(in[x]) == out[x]);
+      };
+      if (std::equal(in + rect.left(), in + rect.right() + 1, out + rect.left())) continue;
+      int first = rect.left();
+      while (first <= rect.right() && same(first)) ++first;
+      if (first > rect.right()) continue;
+      int last = rect.right();
+      while (same(last)) --last;
+      for (int x = first; shaped && !*shapeChanged && x <= last; ++x) {
+        // Hidden (ShapedPixel 0) exactly when less than half opaque.
+        *shapeChanged = ((in[x] >> 24) < 128) != (out[x] == 0);
       }
+      left = std::min(left, first);
+      right = std::max(right, last);
     }
-    painted.emplace_back(reach.left, block, reach.right - reach.left + 1, blockBottom - block + 1);
+    if (right >= left) rects.emplace_back(left, rect.top(), right - left + 1, rect.height());
   }
-  change.changed.setRects(changed.data(), static_cast<int>(changed.size()));
-  change.painted.setRects(painted.data(), static_cast<int>(painted.size()));
-  return change;
+  QRegion region;
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
 }
 
 }  // namespace platform

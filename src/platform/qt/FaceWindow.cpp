@@ -2,32 +2,20 @@
 
 #include "platform/ClockWindow.h"
 #include "platform/Surface.h"
+#include "platform/qt/CompositorWatch.h"
 #include "platform/qt/FaceChange.h"
+#include "platform/qt/WindowShape.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QExposeEvent>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPointer>
-
-#include <xcb/shape.h>
-#include <xcb/xcb.h>
-#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 namespace platform {
 
 namespace {
-
-xcb_connection_t* XcbConnection() {
-  auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 // Device pixels to the window's own (logical) ones and back, rounding outwards, so that the
 // logical region covers every changed pixel and the device one every pixel it stands for.
@@ -77,62 +65,6 @@ void CopyFace(const QImage& face, const QRect& area, QImage& target, bool shaped
   }
 }
 
-// The parts of `area` where the face as the window shows it differs from the window system's
-// image of it: in each rectangle of `area`, one rectangle around its differing pixels.
-// *shapeChanged tells whether a pixel came into the shape or left it (a hidden pixel is held as 0,
-// a shown one never is).
-QRegion Differing(const QImage& face, const QImage& held, const QRegion& area, bool shaped,
-                  bool* shapeChanged) {
-  *shapeChanged = false;
-  std::vector<QRect> rects;
-  for (const QRect& rect : area & face.rect()) {
-    int left = rect.right() + 1;
-    int right = rect.left() - 1;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-      const auto* in = reinterpret_cast<const std::uint32_t*>(face.constScanLine(y));
-      const auto* out = reinterpret_cast<const std::uint32_t*>(held.constScanLine(y));
-      const auto same = [&](int x) { return (shaped ? ShapedPixel(in[x]) : in[x]) == out[x]; };
-      if (!shaped && std::equal(in + rect.left(), in + rect.right() + 1, out + rect.left())) continue;
-      int first = rect.left();
-      while (first <= rect.right() && same(first)) ++first;
-      if (first > rect.right()) continue;
-      int last = rect.right();
-      while (same(last)) --last;
-      for (int x = first; shaped && !*shapeChanged && x <= last; ++x) {
-        *shapeChanged = (ShapedPixel(in[x]) == 0) != (out[x] == 0);
-      }
-      left = std::min(left, first);
-      right = std::max(right, last);
-    }
-    if (right >= left) rects.emplace_back(left, rect.top(), right - left + 1, rect.height());
-  }
-  QRegion region;
-  region.setRects(rects.data(), static_cast<int>(rects.size()));
-  return region;
-}
-
-// The window's shape in device pixels; null removes it. Set on the X window itself, since a
-// mask given to Qt is in scaled pixels and could not follow the face pixel for pixel.
-void SetShape(xcb_window_t window, const QRegion* shape) {
-  xcb_connection_t* connection = XcbConnection();
-  if (connection == nullptr) return;
-  if (shape == nullptr) {
-    xcb_shape_mask(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_NONE);
-    return;
-  }
-  std::vector<xcb_rectangle_t> rects;
-  rects.reserve(static_cast<std::size_t>(shape->rectCount()));
-  for (const QRect& r : *shape) {
-    rects.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
-                     static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
-  }
-  // An empty shape would show the whole window; one pixel is the nearest to nothing.
-  if (rects.empty()) rects.push_back({0, 0, 1, 1});
-  xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                       XCB_CLIP_ORDERING_YX_BANDED, window, 0, 0,
-                       static_cast<uint32_t>(rects.size()), rects.data());
-}
-
 }  // namespace
 
 FaceWindow::FaceWindow() : store_(this) {
@@ -179,23 +111,22 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   }
   // A new dial (a skin change) is a new face throughout: nothing to look for.
   const bool newFace = whole || drawn_.empty() || draws.empty() || !drawn_.front().SameAs(draws.front());
-  FaceChange change;
-  if (newFace) {
-    change.changed = change.painted = QRegion(face_.rect());
-  } else {
-    change = FindFaceChange(drawn_, draws, face_.size());
-  }
+  const QRegion changed =
+      newFace ? QRegion(face_.rect()) : FindFaceChange(drawn_, draws, face_.size());
   drawn_ = draws;
-  for (FaceDraw& draw : drawn_) draw.picture = nullptr;
-  if (change.changed.isEmpty()) return;
-  Paint(change.painted, draws);
+  for (FaceDraw& draw : drawn_) {
+    draw.picture = nullptr;
+    draw.blocks = nullptr;
+  }
+  if (changed.isEmpty()) return;
+  Paint(changed, draws);
   // A resampled needle that turned a little changes only a few of the pixels it covers: the
   // window system is handed those alone.
   const QImage* held = newFace ? nullptr : HeldFace();
   bool shapeChanged = true;
   const QRegion shown = held != nullptr
-                            ? Differing(face_, *held, change.changed, shaped_, &shapeChanged)
-                            : change.changed;
+                            ? HeldDifference(face_, *held, changed, shaped_, &shapeChanged)
+                            : changed;
   if (shown.isEmpty()) return;
   // The shape first: pixels put outside it are lost, and the X server clears what a grown shape
   // takes in. The needles move over the opaque dial: most faces leave the shape as it was.
@@ -217,19 +148,15 @@ const QImage* FaceWindow::HeldFace() {
 }
 
 void FaceWindow::Paint(const QRegion& area, const std::vector<FaceDraw>& draws) {
-  QPainter painter(&face_);
-  PrepareFacePainter(painter);
   // A first draw that covers the face (the dial) is the clear; any other face starts clear.
   const bool covered =
       !draws.empty() && draws.front().world.mapRect(draws.front().target).contains(QRectF(face_.rect()));
-  // One rectangle at a time: a plain rectangle clip keeps Qt on its fast paths.
-  for (const QRect& rect : area) {
-    if (!covered) {
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.fillRect(rect, Qt::transparent);
-    }
-    for (std::size_t i = 0; i < draws.size(); ++i) PaintFaceDraw(painter, draws[i], rect, i == 0);
+  if (!covered) {
+    QPainter painter(&face_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : area) painter.fillRect(rect, Qt::transparent);
   }
+  for (std::size_t i = 0; i < draws.size(); ++i) PaintFaceDraw(face_, draws[i], area, i == 0);
 }
 
 void FaceWindow::Deliver(const QRegion& changed) {
@@ -262,113 +189,6 @@ void FaceWindow::UpdateShape(const QRegion& shown) {
 
 void FaceWindow::exposeEvent(QExposeEvent*) {
   if (isExposed() && !face_.isNull()) store_.flush(QRect(QPoint(), store_.size()));
-}
-
-namespace {
-
-// Whether a compositing manager owns _NET_WM_CM_S0, asked of the server once and then kept up to
-// date from XFixes selection events, so a tick makes no round trip to the server.
-class CompositorWatch : public QObject, public QAbstractNativeEventFilter {
- public:
-  CompositorWatch(xcb_connection_t* connection, QCoreApplication* application)
-      : QObject(application) {
-    const std::string name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr);
-    if (atom != nullptr) selection_ = atom->atom;
-    std::free(atom);
-    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
-    if (selection_ != XCB_NONE && xfixes != nullptr && xfixes->present) {
-      std::free(xcb_xfixes_query_version_reply(
-          connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
-      notifyEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-      const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-      xcb_xfixes_select_selection_input(
-          connection, root, selection_,
-          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-      application->installNativeEventFilter(this);
-    }
-    // Asked after subscribing, so no change can fall between the answer and the first event.
-    if (selection_ != XCB_NONE) {
-      xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-          connection, xcb_get_selection_owner(connection, selection_), nullptr);
-      active_ = owner != nullptr && owner->owner != XCB_NONE;
-      std::free(owner);
-    }
-  }
-
-  ~CompositorWatch() override {
-    // Deleted as the application's child, when instance() is already gone with its filters.
-    QCoreApplication* application = QCoreApplication::instance();
-    if (notifyEvent_ >= 0 && application != nullptr) application->removeNativeEventFilter(this);
-  }
-
-  bool Active() const { return active_; }
-
-  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-    if (type != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != notifyEvent_) return false;
-    const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
-    if (notify->selection == selection_) {
-      active_ = notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER &&
-                notify->owner != XCB_NONE;
-    }
-    return false;  // Qt follows the same selection for itself
-  }
-
- private:
-  xcb_atom_t selection_ = XCB_NONE;
-  int notifyEvent_ = -1;
-  bool active_ = false;
-};
-
-QPointer<CompositorWatch> Compositor;
-
-}  // namespace
-
-bool CompositingActive() {
-  // Not X11, or the offscreen platform, which offers the interface with no X: composed for us.
-  xcb_connection_t* connection = XcbConnection();
-  if (connection == nullptr) return true;
-  // One watch per application; it goes with the application it was made for.
-  if (Compositor.isNull()) Compositor = new CompositorWatch(connection, QCoreApplication::instance());
-  return Compositor->Active();
-}
-
-QRegion VisibleRegion(const QImage& face, const QRegion& area) {
-  // One band per row, its runs left to right: the banded order setRects takes as it is, where
-  // adding rectangles one by one would merge the region afresh each time.
-  std::vector<QRect> runs;
-  for (const QRect& rect : area & face.rect()) {
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-      const auto* row = reinterpret_cast<const quint32*>(face.constScanLine(y));
-      int x = rect.left();
-      while (x <= rect.right()) {
-        while (x <= rect.right() && (row[x] >> 24) < 128) ++x;
-        const int start = x;
-        while (x <= rect.right() && (row[x] >> 24) >= 128) ++x;
-        if (x > start) runs.emplace_back(start, y, x - start, 1);
-      }
-    }
-  }
-  std::sort(runs.begin(), runs.end(), [](const QRect& a, const QRect& b) {
-    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
-  });
-  // Runs of neighbouring rectangles that touch become one.
-  std::vector<QRect> merged;
-  for (const QRect& run : runs) {
-    if (!merged.empty() && merged.back().top() == run.top() && merged.back().right() + 1 == run.left()) {
-      merged.back().setRight(run.right());
-    } else {
-      merged.push_back(run);
-    }
-  }
-  QRegion region;
-  region.setRects(merged.data(), static_cast<int>(merged.size()));
-  return region;
 }
 
 bool ClockWindow::Exists() const { return native_ != nullptr; }

@@ -5,7 +5,9 @@
 // the window system only the pixels those draws can have changed.
 
 #include "platform/ClockWindow.h"
+#include "platform/qt/CompositorWatch.h"
 #include "platform/qt/SurfaceQt.h"
+#include "platform/qt/WindowShape.h"
 
 #include <QBackingStore>
 #include <QImage>
@@ -67,28 +69,6 @@ class FaceWindow : public QWindow, public NativeWindow {
 inline ClockWindow WindowOf(FaceWindow& window) { return ClockWindow(&window); }
 inline FaceWindow* FaceWindowOf(const ClockWindow& window) {
   return static_cast<FaceWindow*>(window.Native());
-}
-
-// True when an X compositing manager runs, so translucent pixels blend with the desktop; without
-// one the window is cut to its visible pixels instead.
-bool CompositingActive();
-
-// The face pixels in `area` that a window without a compositor shows: those at least half
-// opaque. The rest let the desktop through.
-QRegion VisibleRegion(const QImage& face, const QRegion& area);
-
-// What such a window shows for a premultiplied face pixel: its own colour, not premultiplied,
-// fully opaque, where it is visible; nothing (0) elsewhere.
-inline std::uint32_t ShapedPixel(std::uint32_t premultiplied) {
-  const std::uint32_t alpha = premultiplied >> 24;
-  if (alpha == 255) return premultiplied;
-  if (alpha < 128) return 0;
-  const auto straight = [&](int shift) {
-    const std::uint32_t channel = (premultiplied >> shift) & 0xFF;
-    const std::uint32_t value = (channel * 255 + alpha / 2) / alpha;
-    return (value > 255 ? 255 : value) << shift;
-  };
-  return 0xFF000000u | straight(16) | straight(8) | straight(0);
 }
 
 }  // namespace platform

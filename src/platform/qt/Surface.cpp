@@ -1,33 +1,41 @@
 #include "platform/Surface.h"
 
+#include "platform/Resample.h"
 #include "platform/qt/ImageQt.h"
 #include "platform/qt/SurfaceQt.h"
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 namespace platform {
 
-void PrepareFacePainter(QPainter& painter) {
-  // The resampling of rotated needles: bilinear, like GDI+'s default.
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-}
-
-void PaintFaceDraw(QPainter& painter, const FaceDraw& draw, const QRect& area, bool copy) {
-  const QRect covered = area & draw.world.mapRect(draw.target).toAlignedRect();
+void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool copy) {
+  if (draw.picture == nullptr || draw.picture->isNull() || face.isNull()) return;
+  const QImage& picture = *draw.picture;
+  // A pixel more all round: bilinear filtering lets a picture fade out half a pixel past its edge.
+  const QRect reach = draw.world.mapRect(draw.target).toAlignedRect().adjusted(-1, -1, 1, 1);
+  const QRegion covered = area & reach & face.rect();
   if (covered.isEmpty()) return;
-  // Over pixels that are all still transparent, source-over is a plain copy: the dial's case.
-  painter.setCompositionMode(copy ? QPainter::CompositionMode_Source
-                                  : QPainter::CompositionMode_SourceOver);
-  for (int top = covered.top(); top <= covered.bottom(); top += BAND_ROWS) {
-    painter.resetTransform();  // the clip is given in face pixels
-    painter.setClipRect(QRect(covered.left(), top, covered.width(),
-                              std::min(BAND_ROWS, covered.bottom() + 1 - top)));
-    painter.setWorldTransform(draw.world);
-    painter.drawImage(draw.target, *draw.picture);
-  }
-  painter.setClipping(false);
-  painter.resetTransform();
+  // From face pixels back to picture pixels: the inverse of the picture's rectangle scaled into
+  // the target and carried by the world transform. Without one the draw puts down no pixels.
+  const QTransform place = QTransform::fromScale(draw.target.width() / picture.width(),
+                                                 draw.target.height() / picture.height()) *
+                           QTransform::fromTranslate(draw.target.x(), draw.target.y()) * draw.world;
+  bool invertible = false;
+  const QTransform back = place.inverted(&invertible);
+  if (!invertible || !back.isAffine()) return;
+  const FaceToPictureMap map{back.m11(), back.m12(), back.m21(), back.m22(), back.dx(), back.dy()};
+  std::vector<PixelRect> rects;
+  rects.reserve(static_cast<std::size_t>(covered.rectCount()));
+  for (const QRect& r : covered) rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  const PixelRows target{reinterpret_cast<std::uint32_t*>(face.bits()), face.width(), face.height(),
+                         static_cast<int>(face.bytesPerLine() / 4)};
+  const PictureRows source{reinterpret_cast<const std::uint32_t*>(picture.constBits()),
+                           picture.width(), picture.height(),
+                           static_cast<int>(picture.bytesPerLine() / 4), draw.blocks};
+  DrawResampled(target, source, map, rects.data(), rects.size(), copy);
 }
 
 Surface::Impl::Impl(int w, int h) : width(w), height(h) {
@@ -35,8 +43,6 @@ Surface::Impl::Impl(int w, int h) : width(w), height(h) {
   image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return;
   image.fill(Qt::transparent);
-  painter = std::make_unique<QPainter>(&image);
-  PrepareFacePainter(*painter);
 }
 
 Surface::Impl::Impl(int w, int h, std::vector<FaceDraw>* kept) : width(w), height(h) {
@@ -56,13 +62,13 @@ int Surface::Height() const { return impl_->height; }
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
   if (image.picture().isNull()) return;
   const FaceDraw draw{&image.picture(), image.picture().cacheKey(), QRectF(x, y, width, height),
-                      impl_->world};
+                      impl_->world, image.blocks()};
   if (impl_->record != nullptr) {
     impl_->record->push_back(draw);
     return;
   }
-  if (!impl_->painter) return;
-  PaintFaceDraw(*impl_->painter, draw, impl_->image.rect(), impl_->untouched);
+  if (impl_->image.isNull()) return;
+  PaintFaceDraw(impl_->image, draw, QRegion(impl_->image.rect()), impl_->untouched);
   impl_->untouched = false;
 }
 

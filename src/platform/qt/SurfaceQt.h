@@ -3,19 +3,15 @@
 #include "platform/Surface.h"
 
 #include <QImage>
-#include <QPainter>
+#include <QRegion>
 #include <QRectF>
 #include <QTransform>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace platform {
-
-// Qt's raster engine hands every fill of 96 rows or more to its thread pool, which wakes several
-// threads on each tick for microseconds of work; drawing in bands of fewer rows keeps it on the
-// calling thread.
-constexpr int BAND_ROWS = 88;
 
 // One picture drawn onto a face: where it went and through which transform. `key` names the
 // picture's pixels (QImage::cacheKey, never reused for other pixels), so a draw can be told
@@ -25,18 +21,19 @@ struct FaceDraw {
   qint64 key = 0;
   QRectF target;
   QTransform world;
+  // The picture's marked blocks (Image::blocks), gone with it; null to look at every pixel.
+  const std::int32_t* blocks = nullptr;
 
   bool SameAs(const FaceDraw& other) const {
     return key == other.key && target == other.target && world == other.world;
   }
 };
 
-// The painter settings of every face, so a face painted in parts equals one painted whole.
-void PrepareFacePainter(QPainter& painter);
-
-// Paints the draw into `area` (face pixels) through the painter's device, in bands of
-// BAND_ROWS: a copy for the first draw of a face, blended source-over for the later ones.
-void PaintFaceDraw(QPainter& painter, const FaceDraw& draw, const QRect& area, bool copy);
+// Paints the draw into the pixels of `area` (face pixels) of a premultiplied ARGB face: a copy for
+// the first draw of a face, blended source-over for the later ones, resampled bilinearly. Each
+// pixel's value depends on the draw alone, never on where `area` cuts it, so a face painted in
+// parts equals one painted whole.
+void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool copy);
 
 struct Surface::Impl {
   // A surface with pixels of its own, cleared to transparent.
@@ -48,7 +45,6 @@ struct Surface::Impl {
   int width = 0;
   int height = 0;
   QImage image;
-  std::unique_ptr<QPainter> painter;
   std::vector<FaceDraw>* record = nullptr;
   QTransform world;
   // True until the first draw: every pixel is still the cleared transparent black.

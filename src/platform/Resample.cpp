@@ -1,0 +1,426 @@
+#include "platform/Resample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define SKINCLOCK_RESAMPLE_AVX2 1
+#include <immintrin.h>
+#else
+#define SKINCLOCK_RESAMPLE_AVX2 0
+#endif
+
+namespace platform {
+
+namespace {
+
+bool vectorsAllowed = true;
+
+constexpr int FRACTION_BITS = 16;
+constexpr double ONE = 1 << FRACTION_BITS;
+// Beyond this a coefficient is no needle of any face: a picture shrunk below a millionth of a
+// pixel, or more than a million pixels off. It keeps every fixed-point product within 64 bits.
+constexpr double LIMIT = 1e6;
+
+// a + (b - a) * w / 256 on two channels at once, each in 8 bits of a 16-bit lane.
+inline std::uint32_t LerpPair(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  return ((a * (256 - w) + b * w) >> 8) & 0x00FF00FFu;
+}
+
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  return LerpPair(a & 0x00FF00FFu, b & 0x00FF00FFu, w) |
+         (LerpPair((a >> 8) & 0x00FF00FFu, (b >> 8) & 0x00FF00FFu, w) << 8);
+}
+
+// Source-over for premultiplied pixels: s + d (255 - alpha of s) / 255.
+inline std::uint32_t Over(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t keep = 255 - (s >> 24);
+  const auto scale = [keep](std::uint32_t pair) {
+    const std::uint32_t t = pair * keep + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  };
+  return s + (scale(d & 0x00FF00FFu) | (scale((d >> 8) & 0x00FF00FFu) << 8));
+}
+
+struct Fixed {
+  std::int64_t ux, uy, u0, vx, vy, v0;
+};
+
+std::int64_t ToFixed(double value) { return static_cast<std::int64_t>(std::llround(value * ONE)); }
+
+// The columns [*left, *right) of row y where the point can reach the picture, from the map in
+// doubles, a pixel wider each side; the fixed-point test per pixel then decides.
+void RowReach(const FaceToPictureMap& m, const PictureRows& p, int y, int* left, int* right) {
+  double low = -INFINITY;
+  double high = INFINITY;
+  const auto within = [&](double slope, double start, double limit) {
+    // start + slope * (x + 0.5) in (-0.5, limit + 0.5)
+    if (slope == 0) {
+      if (!(start > -0.5 && start < limit + 0.5)) high = -INFINITY;
+      return;
+    }
+    double x0 = (-0.5 - start) / slope - 0.5;
+    double x1 = (limit + 0.5 - start) / slope - 0.5;
+    if (x0 > x1) std::swap(x0, x1);
+    low = std::max(low, x0);
+    high = std::min(high, x1);
+  };
+  within(m.a, m.c * (y + 0.5) + m.e, p.width);
+  within(m.b, m.d * (y + 0.5) + m.f, p.height);
+  if (!(low <= high)) {
+    *left = *right = 0;
+    return;
+  }
+  *left = static_cast<int>(std::max(-1.0, std::floor(low) - 1));
+  *right = static_cast<int>(std::min(static_cast<double>(1 << 30), std::ceil(high) + 2));
+}
+
+int BlockColumns(const PictureRows& p) { return (p.width + PICTURE_BLOCK - 1) / PICTURE_BLOCK; }
+
+// The mark of the block holding tap (i, j), for -1 <= i < width and -1 <= j < height: a tap row
+// or column of -1 reaches only into block 0, whose mark takes in its neighbours.
+inline std::int32_t BlockOf(const PictureRows& p, int i, int j) {
+  return p.blocks[(std::max(j, 0) / PICTURE_BLOCK) * BlockColumns(p) + std::max(i, 0) / PICTURE_BLOCK];
+}
+
+// One row's run of `count` pixels from picture point (u, v), stepping (ux, vx) per pixel.
+template <bool COPY>
+void RunPixels(std::uint32_t* out, const PictureRows& p, std::int64_t u, std::int64_t v,
+               const Fixed& k, int count) {
+  const std::uint32_t* src = p.pixels;
+  const auto at = [&](int i, int j) -> std::uint32_t {
+    return i < 0 || j < 0 || i >= p.width || j >= p.height
+               ? 0u
+               : src[static_cast<std::ptrdiff_t>(j) * p.stride + i];
+  };
+  for (int x = 0; x < count; ++x, u += k.ux, v += k.vx) {
+    const std::int64_t iu = u >> FRACTION_BITS;
+    const std::int64_t iv = v >> FRACTION_BITS;
+    std::uint32_t s = 0;
+    if (iu >= -1 && iv >= -1 && iu < p.width && iv < p.height &&
+        (p.blocks == nullptr || BlockOf(p, static_cast<int>(iu), static_cast<int>(iv)) != 0)) {
+      const int i = static_cast<int>(iu);
+      const int j = static_cast<int>(iv);
+      const auto wu = static_cast<std::uint32_t>((u >> (FRACTION_BITS - 8)) & 0xFF);
+      const auto wv = static_cast<std::uint32_t>((v >> (FRACTION_BITS - 8)) & 0xFF);
+      std::uint32_t tl, tr, bl, br;
+      if (i >= 0 && j >= 0 && i + 1 < p.width && j + 1 < p.height) {
+        const std::uint32_t* row = src + static_cast<std::ptrdiff_t>(j) * p.stride + i;
+        tl = row[0];
+        tr = row[1];
+        bl = row[p.stride];
+        br = row[p.stride + 1];
+      } else {
+        tl = at(i, j);
+        tr = at(i + 1, j);
+        bl = at(i, j + 1);
+        br = at(i + 1, j + 1);
+      }
+      if ((tl | tr | bl | br) != 0) s = Lerp(Lerp(tl, tr, wu), Lerp(bl, br, wu), wv);
+    }
+    // Over a pixel of no alpha or full alpha, source-over gives what these shortcuts give.
+    if (COPY) {
+      out[x] = s;
+    } else if (s != 0) {
+      out[x] = (s >> 24) == 255 ? s : Over(s, out[x]);
+    }
+  }
+}
+
+#if SKINCLOCK_RESAMPLE_AVX2
+// Eight pixels at a time with AVX2 gathers, the same integer arithmetic as RunPixels lane for
+// lane, so the two give the same pixels. Taken only where every step fits in 32 bits.
+bool WideFits(const PictureRows& p, const Fixed& k, std::int64_t u, std::int64_t v, int count) {
+  static const bool available = __builtin_cpu_supports("avx2");
+  if (!available || !vectorsAllowed || count <= 0) return false;
+  const std::int64_t limit = std::int64_t{1} << 30;
+  // The last vector's lanes may step a few pixels past the row.
+  const std::int64_t uEnd = u + k.ux * (count + 8);
+  const std::int64_t vEnd = v + k.vx * (count + 8);
+  return std::max({std::llabs(u), std::llabs(v), std::llabs(uEnd), std::llabs(vEnd)}) < limit &&
+         static_cast<std::int64_t>(p.height + 1) * p.stride < limit;
+}
+
+#define SKINCLOCK_AVX2 __attribute__((target("avx2")))
+
+SKINCLOCK_AVX2 inline __m256i LerpPairWide(__m256i x, __m256i y, __m256i w, __m256i rest) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, rest), _mm256_mullo_epi16(y, w)),
+                           8);
+}
+
+SKINCLOCK_AVX2 inline __m256i LerpWide(__m256i a, __m256i b, __m256i w) {
+  const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+  const __m256i rb = LerpPairWide(_mm256_and_si256(a, mask), _mm256_and_si256(b, mask), w, rest);
+  const __m256i ag = LerpPairWide(_mm256_and_si256(_mm256_srli_epi32(a, 8), mask),
+                                  _mm256_and_si256(_mm256_srli_epi32(b, 8), mask), w, rest);
+  return _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
+}
+
+SKINCLOCK_AVX2 inline __m256i ScaleWide(__m256i pair, __m256i keep) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(pair, keep), _mm256_set1_epi16(0x80));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+SKINCLOCK_AVX2 inline __m256i OverWide(__m256i s, __m256i d) {
+  const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
+  // 255 less the source's alpha, in both 16-bit halves of each lane.
+  const __m256i alpha = _mm256_srli_epi32(s, 24);
+  const __m256i keep =
+      _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+  const __m256i rb = ScaleWide(_mm256_and_si256(d, mask), keep);
+  const __m256i ag = ScaleWide(_mm256_and_si256(_mm256_srli_epi32(d, 8), mask), keep);
+  return _mm256_add_epi32(s, _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
+}
+
+// -1 <= i < limit, as a lane mask.
+SKINCLOCK_AVX2 inline __m256i InsideWide(__m256i i, __m256i limit) {
+  return _mm256_and_si256(_mm256_cmpgt_epi32(i, _mm256_set1_epi32(-2)),
+                          _mm256_cmpgt_epi32(limit, i));
+}
+
+SKINCLOCK_AVX2 inline __m256i TapWide(const std::int32_t* src, __m256i at, __m256i mask) {
+  return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), src, at, mask, 4);
+}
+
+// The first `left` of eight pixels (all eight when left >= 8) set to the lanes of `value`.
+SKINCLOCK_AVX2 inline void StoreLanes(std::uint32_t* out, int left, __m256i steps, __m256i value) {
+  if (left >= 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), value);
+    return;
+  }
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(out),
+                         _mm256_cmpgt_epi32(_mm256_set1_epi32(left), steps), value);
+}
+
+template <bool COPY>
+SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p,
+                                            std::int64_t u0, std::int64_t v0, const Fixed& k,
+                                            int count) {
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i ux = _mm256_set1_epi32(static_cast<int>(k.ux));
+  const __m256i vx = _mm256_set1_epi32(static_cast<int>(k.vx));
+  const __m256i ux8 = _mm256_set1_epi32(static_cast<int>(k.ux * 8));
+  const __m256i vx8 = _mm256_set1_epi32(static_cast<int>(k.vx * 8));
+  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)), _mm256_mullo_epi32(steps, ux));
+  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v0)), _mm256_mullo_epi32(steps, vx));
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i width = _mm256_set1_epi32(p.width);
+  const __m256i height = _mm256_set1_epi32(p.height);
+  const __m256i stride = _mm256_set1_epi32(p.stride);
+  const __m256i blockColumns = _mm256_set1_epi32(BlockColumns(p));
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const auto* src = reinterpret_cast<const std::int32_t*>(p.pixels);
+  int x = 0;
+  for (; x < count; x += 8) {
+    const __m256i i = _mm256_srai_epi32(u, FRACTION_BITS);
+    const __m256i j = _mm256_srai_epi32(v, FRACTION_BITS);
+    const __m256i i1 = _mm256_add_epi32(i, one);
+    const __m256i j1 = _mm256_add_epi32(j, one);
+    const __m256i inI = InsideWide(i, width), inI1 = InsideWide(i1, width);
+    const __m256i inJ = InsideWide(j, height), inJ1 = InsideWide(j1, height);
+    // A tap is read only when it lies in the picture; i = -1 fails the (i >= 0) half below.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i i0ok = _mm256_and_si256(inI, _mm256_cmpgt_epi32(i1, zero));
+    const __m256i j0ok = _mm256_and_si256(inJ, _mm256_cmpgt_epi32(j1, zero));
+    const __m256i i1ok = _mm256_and_si256(inI1, _mm256_cmpgt_epi32(width, i1));
+    const __m256i j1ok = _mm256_and_si256(inJ1, _mm256_cmpgt_epi32(height, j1));
+    const __m256i any = _mm256_and_si256(inI, inJ);
+    if (p.blocks != nullptr) {
+      // Lanes whose taps all fall in unmarked blocks are transparent: skip the eight at once.
+      const __m256i zero32 = _mm256_setzero_si256();
+      const __m256i block = _mm256_add_epi32(
+          _mm256_mullo_epi32(_mm256_srli_epi32(_mm256_max_epi32(j, zero32), 3), blockColumns),
+          _mm256_srli_epi32(_mm256_max_epi32(i, zero32), 3));
+      const __m256i marked = TapWide(p.blocks, block, any);
+      if (_mm256_testz_si256(marked, marked)) {
+        if (COPY) StoreLanes(out + x, count - x, steps, zero32);
+        u = _mm256_add_epi32(u, ux8);
+        v = _mm256_add_epi32(v, vx8);
+        continue;
+      }
+    }
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(j, stride), i);
+    const __m256i tl = TapWide(src, at, _mm256_and_si256(_mm256_and_si256(i0ok, j0ok), any));
+    const __m256i tr = TapWide(src + 1, at, _mm256_and_si256(_mm256_and_si256(i1ok, j0ok), any));
+    const __m256i bl = TapWide(src + p.stride, at, _mm256_and_si256(_mm256_and_si256(i0ok, j1ok), any));
+    const __m256i br =
+        TapWide(src + p.stride + 1, at, _mm256_and_si256(_mm256_and_si256(i1ok, j1ok), any));
+    const __m256i wu32 = _mm256_and_si256(_mm256_srli_epi32(u, FRACTION_BITS - 8), byte);
+    const __m256i wv32 = _mm256_and_si256(_mm256_srli_epi32(v, FRACTION_BITS - 8), byte);
+    const __m256i wu = _mm256_or_si256(wu32, _mm256_slli_epi32(wu32, 16));
+    const __m256i wv = _mm256_or_si256(wv32, _mm256_slli_epi32(wv32, 16));
+    const __m256i s = LerpWide(LerpWide(tl, tr, wu), LerpWide(bl, br, wu), wv);
+    if (COPY) {
+      StoreLanes(out + x, count - x, steps, s);
+    } else if (x + 8 <= count) {
+      auto* target = reinterpret_cast<__m256i*>(out + x);
+      _mm256_storeu_si256(target, OverWide(s, _mm256_loadu_si256(target)));
+    } else {
+      // The row's last few pixels: only those lanes are read and written.
+      const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - x), steps);
+      auto* pixels = reinterpret_cast<int*>(out + x);
+      _mm256_maskstore_epi32(pixels, lanes, OverWide(s, _mm256_maskload_epi32(pixels, lanes)));
+    }
+    u = _mm256_add_epi32(u, ux8);
+    v = _mm256_add_epi32(v, vx8);
+  }
+  return count;
+}
+#endif
+
+// A turned picture is read across its rows: walked a face row at a time it would load a new line
+// of memory for nearly every pixel. Tiles this size keep what they read in the cache.
+constexpr int TILE_ROWS = 16;
+constexpr int TILE_COLUMNS = 64;
+
+template <bool COPY>
+void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMap& m,
+              const Fixed& k, const PixelRect& r) {
+  int lefts[TILE_ROWS];
+  int rights[TILE_ROWS];
+  for (int top = r.top; top < r.bottom; top += TILE_ROWS) {
+    const int rows = std::min(TILE_ROWS, r.bottom - top);
+    int first = r.right;
+    int last = r.left;
+    for (int n = 0; n < rows; ++n) {
+      const int y = top + n;
+      RowReach(m, p, y, &lefts[n], &rights[n]);
+      lefts[n] = std::max(lefts[n], r.left);
+      rights[n] = std::min(rights[n], r.right);
+      if (COPY) {
+        std::uint32_t* out = face.pixels + static_cast<std::ptrdiff_t>(y) * face.stride;
+        std::fill(out + r.left, out + std::max(r.left, std::min(lefts[n], r.right)), 0u);
+        std::fill(out + std::min(r.right, std::max(rights[n], r.left)), out + r.right, 0u);
+      }
+      if (lefts[n] < rights[n]) {
+        first = std::min(first, lefts[n]);
+        last = std::max(last, rights[n]);
+      }
+    }
+    for (int tileLeft = first; tileLeft < last; tileLeft += TILE_COLUMNS) {
+      const int tileRight = std::min(last, tileLeft + TILE_COLUMNS);
+      for (int n = 0; n < rows; ++n) {
+        const int left = std::max(lefts[n], tileLeft);
+        const int right = std::min(rights[n], tileRight);
+        if (left >= right) continue;
+        const int y = top + n;
+        std::uint32_t* out = face.pixels + static_cast<std::ptrdiff_t>(y) * face.stride;
+        // Exact integer steps from the face's corner: a pixel's taps never depend on where its
+        // row was entered.
+        const std::int64_t u = k.u0 + k.uy * y + k.ux * left;
+        const std::int64_t v = k.v0 + k.vy * y + k.vx * left;
+        int done = 0;
+#if SKINCLOCK_RESAMPLE_AVX2
+        if (WideFits(p, k, u, v, right - left)) {
+          done = RunWide<COPY>(out + left, p, u, v, k, right - left);
+        }
+#endif
+        RunPixels<COPY>(out + left + done, p, u + k.ux * done, v + k.vx * done, k,
+                        right - left - done);
+      }
+    }
+  }
+}
+
+// A map that moves by whole pixels at one picture pixel per face pixel: rows are copied or
+// blended as they stand.
+bool WholePixelShift(const FaceToPictureMap& m, int* dx, int* dy) {
+  if (m.a != 1 || m.b != 0 || m.c != 0 || m.d != 1) return false;
+  if (m.e != std::floor(m.e) || m.f != std::floor(m.f)) return false;
+  *dx = static_cast<int>(m.e);
+  *dy = static_cast<int>(m.f);
+  return true;
+}
+
+template <bool COPY>
+void ShiftRect(const PixelRows& face, const PictureRows& p, int dx, int dy, const PixelRect& r) {
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::uint32_t* out = face.pixels + static_cast<std::ptrdiff_t>(y) * face.stride;
+    const int j = y + dy;
+    const int left = j < 0 || j >= p.height ? r.right : std::clamp(-dx, r.left, r.right);
+    const int right = j < 0 || j >= p.height ? r.right : std::clamp(p.width - dx, left, r.right);
+    if (COPY) {
+      std::fill(out + r.left, out + left, 0u);
+      std::fill(out + right, out + r.right, 0u);
+    }
+    if (left >= right) continue;
+    const std::uint32_t* in = p.pixels + static_cast<std::ptrdiff_t>(j) * p.stride + dx;
+    if (COPY) {
+      std::memcpy(out + left, in + left, static_cast<std::size_t>(right - left) * 4);
+      continue;
+    }
+    for (int x = left; x < right; ++x) {
+      const std::uint32_t s = in[x];
+      if (s != 0) out[x] = (s >> 24) == 255 ? s : Over(s, out[x]);
+    }
+  }
+}
+
+}  // namespace
+
+void AllowVectorResampling(bool allowed) { vectorsAllowed = allowed; }
+
+std::vector<std::int32_t> OccupiedBlocks(const PictureRows& picture) {
+  const int columns = BlockColumns(picture);
+  const int rows = (picture.height + PICTURE_BLOCK - 1) / PICTURE_BLOCK;
+  std::vector<std::int32_t> own(static_cast<std::size_t>(columns) * rows, 0);
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.stride;
+    for (int x = 0; x < picture.width; ++x) {
+      if (row[x] != 0) own[static_cast<std::size_t>(y / PICTURE_BLOCK) * columns + x / PICTURE_BLOCK] = 1;
+    }
+  }
+  // A point's taps are (i, j) to (i + 1, j + 1), and its mark is read at (i, j)'s block: the
+  // block right, below and right-below of a marked one may send a point into it.
+  std::vector<std::int32_t> marks(own.size(), 0);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      std::int32_t mark = 0;
+      for (int dr = 0; dr <= 1 && r + dr < rows; ++dr) {
+        for (int dc = 0; dc <= 1 && c + dc < columns; ++dc) {
+          mark |= own[static_cast<std::size_t>(r + dr) * columns + c + dc];
+        }
+      }
+      marks[static_cast<std::size_t>(r) * columns + c] = mark;
+    }
+  }
+  return marks;
+}
+
+bool DrawResampled(const PixelRows& face, const PictureRows& picture, const FaceToPictureMap& map,
+                   const PixelRect* area, std::size_t areaCount, bool copy) {
+  for (const double value : {map.a, map.b, map.c, map.d, map.e, map.f}) {
+    if (!std::isfinite(value) || std::fabs(value) > LIMIT) return false;
+  }
+  if (face.pixels == nullptr || picture.pixels == nullptr || picture.width <= 0 ||
+      picture.height <= 0) {
+    return false;
+  }
+  // The centre of pixel (0, 0) in picture pixels, less half a pixel: where the taps' corner and
+  // weights are read.
+  const std::int64_t half = std::int64_t{1} << (FRACTION_BITS - 1);
+  const Fixed k{ToFixed(map.a), ToFixed(map.c), ToFixed(map.e + (map.a + map.c) / 2) - half,
+                ToFixed(map.b), ToFixed(map.d), ToFixed(map.f + (map.b + map.d) / 2) - half};
+  int dx = 0;
+  int dy = 0;
+  const bool shift = WholePixelShift(map, &dx, &dy);
+  for (std::size_t n = 0; n < areaCount; ++n) {
+    PixelRect r = area[n];
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, face.width);
+    r.bottom = std::min(r.bottom, face.height);
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    if (shift) {
+      copy ? ShiftRect<true>(face, picture, dx, dy, r) : ShiftRect<false>(face, picture, dx, dy, r);
+    } else {
+      copy ? DrawRect<true>(face, picture, map, k, r) : DrawRect<false>(face, picture, map, k, r);
+    }
+  }
+  return true;
+}
+
+}  // namespace platform
