@@ -1,11 +1,107 @@
-// The clock's one-second timer, apart from the window procedure so that the skin tool's preview
-// ticks the same way.
+// The clock's tick on the whole second, apart from the window procedure so that the skin tool's
+// preview ticks the same way.
 
 #include "app/win32/ClockShell.h"
 
 #include "face/TimeSample.h"
+#include "platform/win32/ClockWindowWin32.h"
+
+#include <chrono>
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace {
+
+constexpr long long TICKS_PER_SECOND = 10'000'000;  // FILETIME counts 100 ns
+constexpr long long FILETIME_OF_1970 = 116'444'736'000'000'000;
+
+// The wall clock the face is drawn from, in FILETIME's units, so that the wake and the face agree
+// on which second it is.
+long long SystemTimeNow() {
+  using namespace std::chrono;
+  const auto since = system_clock::now().time_since_epoch();
+  return duration_cast<duration<long long, std::ratio<1, TICKS_PER_SECOND>>>(since).count() +
+         FILETIME_OF_1970;
+}
+
+// A high-resolution timer where the system has one (Windows 10 1803 on), a plain one elsewhere.
+HANDLE MakeWaitableTimer(bool* highResolution) {
+  HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                        TIMER_ALL_ACCESS);
+  *highResolution = timer != nullptr;
+  if (timer == nullptr) timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+  return timer;
+}
+
+}  // namespace
 
 void ArmClockTimer(HWND window) {
   SetTimer(window, CLOCK_TIMER_ID, static_cast<UINT>(MillisecondsToNextSecond() + TICK_MARGIN_MS),
            nullptr);
+}
+
+SecondTimer::SecondTimer() {
+  bool highResolution = false;
+  timer_.Reset(MakeWaitableTimer(&highResolution));
+  path_ = !timer_ ? TickPath::WINDOW_TIMER
+                  : highResolution ? TickPath::HIGH_RESOLUTION : TickPath::WAITABLE;
+}
+
+HANDLE SecondTimer::Waitable() const { return modal_ ? nullptr : timer_.Get(); }
+
+long long SecondTimer::CurrentSecond() {
+  return SystemTimeNow() / TICKS_PER_SECOND;
+}
+
+void SecondTimer::Arm(HWND window) {
+  if (!timer_ || modal_) {
+    ArmClockTimer(window);
+    return;
+  }
+  KillTimer(window, CLOCK_TIMER_ID);
+  // An absolute due time on the system clock: a wait set before the clock is set still ends on
+  // the new clock's second.
+  LARGE_INTEGER when;
+  when.QuadPart = (SystemTimeNow() / TICKS_PER_SECOND + 1) * TICKS_PER_SECOND;
+  if (!SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) {
+    timer_.Reset();
+    path_ = TickPath::WINDOW_TIMER;
+    ArmClockTimer(window);
+  }
+}
+
+void SecondTimer::Tick(const Clock& clock, bool redraw) {
+  const long long second = CurrentSecond();
+  if (redraw || second != tickedSecond_) {
+    tickedSecond_ = second;
+    clock.Draw();
+  }
+  Arm(platform::HandleOf(clock.window));
+}
+
+void SecondTimer::EnterModal(HWND window) {
+  modal_ = true;
+  ArmClockTimer(window);
+}
+
+void SecondTimer::LeaveModal(const Clock& clock) {
+  modal_ = false;
+  Tick(clock, false);
+}
+
+int RunTickingLoop(const Clock& clock, SecondTimer& ticker) {
+  for (;;) {
+    const HANDLE timer = ticker.Waitable();
+    const DWORD woken = MsgWaitForMultipleObjectsEx(timer != nullptr ? 1 : 0, &timer, INFINITE,
+                                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (timer != nullptr && woken == WAIT_OBJECT_0) ticker.Tick(clock, false);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
 }

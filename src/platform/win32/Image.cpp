@@ -64,7 +64,9 @@ ImagePtr LoadImageFile(const std::wstring& path) {
   {
     // The picture takes its own reference to the stream; ours goes at the end of this scope.
     ComPtr<IStream> stream;
-    CreateStreamOnHGlobal(block.Get(), FALSE, stream.Out());
+    if (FAILED(CreateStreamOnHGlobal(block.Get(), FALSE, stream.Out()))) {
+      return ImageWithoutPicture();
+    }
     picture.reset(new Gdiplus::Image(stream.Get()));
   }
   if (!picture) return nullptr;

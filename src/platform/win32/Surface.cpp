@@ -11,7 +11,6 @@ namespace platform {
 
 Surface::Impl::Impl(HDC compatible, int w, int h)
     : width(w), height(h), memoryDc(CreateCompatibleDC(compatible)) {
-  if (memoryDc) ++live::memoryDcs;
 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -24,7 +23,6 @@ Surface::Impl::Impl(HDC compatible, int w, int h)
   info.bmiHeader.biSizeImage = static_cast<DWORD>(stride * h);
   void* pixels = nullptr;
   bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-  if (bitmap) ++live::bitmaps;
   if (!bitmap || pixels == nullptr) {
     bitmap.Reset();
     return;
@@ -33,9 +31,8 @@ Surface::Impl::Impl(HDC compatible, int w, int h)
   std::memset(bits, 0, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   selection.emplace(memoryDc.Get(), bitmap.Get());
 
-  graphics.reset(new Gdiplus::Graphics(memoryDc.Get()));
+  graphics = MakeGraphics(memoryDc.Get());
   if (graphics) {
-    ++live::graphics;
     graphics->SetPageScale(1.0f);
     graphics->SetPageUnit(Gdiplus::UnitPixel);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
