@@ -2,6 +2,7 @@
 // From one face to the next: which pixels can differ, and which must be painted again so that
 // they come out exactly as in a face painted whole.
 
+#include "platform/FaceArea.h"
 #include "platform/qt/SurfaceQt.h"
 
 #include <QRegion>
@@ -20,8 +21,10 @@ struct FaceChange {
   QRegion painted;
 };
 
-// Draws are compared in order; a draw is the same when its picture, place and transform are.
-// Each draw's footprint is its rotated target rectangle, taken band by band arithmetically.
+// The draw as the portable change finding sees it: its picture's key and its rotated target.
+PlacedDraw PlacedOf(const FaceDraw& draw);
+
+// Draws are compared in order; a draw is the same when its picture and its footprint are.
 FaceChange FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
                           QSize face);
 

@@ -1,0 +1,195 @@
+// Which pixels a redraw must cover between two faces: every pixel a moved picture reaches, before
+// and after, in tight bands that follow a slanted needle rather than its bounding box.
+
+#include "platform/FaceArea.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using platform::FaceQuad;
+using platform::PixelRect;
+using platform::PlacedDraw;
+
+constexpr double PI = 3.14159265358979323846;
+
+PlacedDraw Dial(int side) { return {1, {{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}}}; }
+
+// A needle `width` wide and `length` long pointing from (cx, cy) at `degrees` clockwise from
+// twelve, its foot `tail` pixels behind the centre.
+PlacedDraw Needle(std::int64_t key, double degrees, double cx, double cy, double width,
+                  double length, double tail = 5) {
+  const double a = degrees * PI / 180;
+  const double ux = std::sin(a), uy = -std::cos(a);  // along the needle
+  const double vx = -uy, vy = ux;                     // across it
+  const auto at = [&](double along, double across) {
+    return platform::FacePoint{cx + ux * along + vx * across, cy + uy * along + vy * across};
+  };
+  return {key, {{at(-tail, -width / 2), at(length - tail, -width / 2), at(length - tail, width / 2),
+                 at(-tail, width / 2)}}};
+}
+
+bool Covers(const std::vector<PixelRect>& area, int x, int y) {
+  for (const PixelRect& r : area) {
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+  }
+  return false;
+}
+
+long long Pixels(const std::vector<PixelRect>& area) {
+  long long n = 0;
+  for (const PixelRect& r : area) n += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+  return n;
+}
+
+// Every pixel that bilinear resampling can give a share of the needle is in the area: those whose
+// centre lies less than half a pixel outside the needle's rectangle, measured along its own axes.
+void ExpectCoversNeedle(const std::vector<PixelRect>& area, const PlacedDraw& needle, int side) {
+  std::vector<bool> covered(static_cast<std::size_t>(side) * side, false);
+  for (const PixelRect& r : area) {
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) covered[static_cast<std::size_t>(y) * side + x] = true;
+    }
+  }
+  const platform::FacePoint* c = needle.quad.corners;
+  const double ax = c[1].x - c[0].x, ay = c[1].y - c[0].y;
+  const double bx = c[3].x - c[0].x, by = c[3].y - c[0].y;
+  const double along = std::hypot(ax, ay), across = std::hypot(bx, by);
+  double left = side, right = 0, top = side, bottom = 0;
+  for (int i = 0; i < 4; ++i) {
+    left = std::min(left, c[i].x);
+    right = std::max(right, c[i].x);
+    top = std::min(top, c[i].y);
+    bottom = std::max(bottom, c[i].y);
+  }
+  int checked = 0;
+  for (int y = std::max(0, int(top) - 2); y < std::min(side, int(bottom) + 3); ++y) {
+    for (int x = std::max(0, int(left) - 2); x < std::min(side, int(right) + 3); ++x) {
+      const double px = x + 0.5 - c[0].x, py = y + 0.5 - c[0].y;
+      const double s = (px * ax + py * ay) / along, t = (px * bx + py * by) / across;
+      if (s <= -0.5 || s >= along + 0.5 || t <= -0.5 || t >= across + 0.5) continue;
+      ++checked;
+      ASSERT_TRUE(covered[static_cast<std::size_t>(y) * side + x]) << x << ',' << y;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// Bands top to bottom, rectangles within a band left to right and apart, all within the face:
+// the order a region or an X shape takes as it is.
+void ExpectBanded(const std::vector<PixelRect>& area, int side) {
+  for (std::size_t i = 0; i < area.size(); ++i) {
+    const PixelRect& r = area[i];
+    EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= side && r.bottom <= side);
+    EXPECT_TRUE(r.left < r.right && r.top < r.bottom);
+    if (i == 0) continue;
+    const PixelRect& p = area[i - 1];
+    if (p.top == r.top) {
+      EXPECT_EQ(p.bottom, r.bottom);
+      EXPECT_LT(p.right, r.left) << "touching rectangles of one band are one";
+    } else {
+      EXPECT_LE(p.bottom, r.top);
+    }
+  }
+}
+
+TEST(FaceArea, AMovedNeedleBeforeAndAfterAndNothingElse) {
+  const std::vector<PlacedDraw> before = {Dial(200), Needle(2, 300, 100, 100, 4, 80),
+                                          Needle(3, 90, 100, 100, 4, 80)};
+  EXPECT_TRUE(platform::ChangedArea(before, before, 200, 200).empty());
+
+  std::vector<PlacedDraw> after = before;
+  after[2] = Needle(3, 96, 100, 100, 4, 80);
+  const std::vector<PixelRect> area = platform::ChangedArea(before, after, 200, 200);
+  ExpectBanded(area, 200);
+  ExpectCoversNeedle(area, before[2], 200);
+  ExpectCoversNeedle(area, after[2], 200);
+  EXPECT_FALSE(Covers(area, 40, 100));  // nine o'clock: untouched
+  EXPECT_FALSE(Covers(area, 100, 20));  // twelve: the unmoved needle
+  EXPECT_FALSE(Covers(area, 100, 130)); // below the centre, far from both
+
+  // The same pixels under another key is a change (a new skin of the same size); so is a needle
+  // no longer drawn, and one drawn anew.
+  std::vector<PlacedDraw> repainted = before;
+  repainted[1].key = 4;
+  EXPECT_TRUE(Covers(platform::ChangedArea(before, repainted, 200, 200), 50, 70));
+  const std::vector<PlacedDraw> fewer(before.begin(), before.begin() + 2);
+  EXPECT_TRUE(Covers(platform::ChangedArea(before, fewer, 200, 200), 170, 100));
+  EXPECT_TRUE(Covers(platform::ChangedArea(fewer, before, 200, 200), 170, 100));
+}
+
+TEST(FaceArea, ADiagonalNeedleCostsItsFootprintNotItsBoundingBox) {
+  constexpr int SIDE = 1920;
+  for (const double degrees : {0.0, 7.0, 45.0, 89.5, 90.0, 133.0, 181.0, 270.0, 314.0}) {
+    SCOPED_TRACE(degrees);
+    const std::vector<PlacedDraw> before = {Dial(SIDE), Needle(2, degrees, 960, 960, 8, 900)};
+    const std::vector<PlacedDraw> after = {Dial(SIDE), Needle(2, degrees + 6, 960, 960, 8, 900)};
+    const std::vector<PixelRect> area = platform::ChangedArea(before, after, SIDE, SIDE);
+    ExpectBanded(area, SIDE);
+    ExpectCoversNeedle(area, before[1], SIDE);
+    ExpectCoversNeedle(area, after[1], SIDE);
+    // Two needles of 8 x 900 and the wedge between them (6 degrees at up to 900 px), with a band's
+    // slant at each edge: far below the quarter of the window their bounding box can be.
+    const double wedge = 900.0 * 900.0 * (6 * PI / 180) / 2;
+    EXPECT_LT(Pixels(area), wedge + 2 * 8 * 900 + 2 * 900 * (platform::FACE_BAND_ROWS + 4));
+  }
+  // Two needles far apart are two rectangles in the bands they share, not one across the gap.
+  const std::vector<PlacedDraw> before = {Dial(SIDE), Needle(2, 85, 960, 960, 8, 900),
+                                          Needle(3, 275, 960, 960, 8, 900)};
+  const std::vector<PlacedDraw> after = {Dial(SIDE), Needle(2, 95, 960, 960, 8, 900),
+                                         Needle(3, 265, 960, 960, 8, 900)};
+  const std::vector<PixelRect> area = platform::ChangedArea(before, after, SIDE, SIDE);
+  for (const PlacedDraw& needle : {before[1], before[2], after[1], after[2]}) {
+    const platform::FacePoint* c = needle.quad.corners;
+    EXPECT_TRUE(Covers(area, int((c[1].x + c[2].x) / 2), int((c[1].y + c[2].y) / 2)));
+  }
+  // Between the needles on either side of the centre, in the bands their tips share.
+  EXPECT_FALSE(Covers(area, 960 + 800, 960));
+  EXPECT_FALSE(Covers(area, 960 - 800, 960));
+  EXPECT_FALSE(Covers(area, 960, 900));
+}
+
+TEST(FaceArea, FootprintsOffTheFaceOrNotANumberCoverNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<PlacedDraw> before = {Dial(100), Needle(2, 0, 100, 100, 4, 40)};
+  struct Case {
+    const char* name;
+    PlacedDraw moved;
+  } cases[] = {
+      {"beside the face", Needle(2, 0, 300, 50, 4, 40)},
+      {"above it", Needle(2, 0, 50, -100, 4, 40)},
+      {"not a number", Needle(2, 0, nan, 50, 4, 40)},
+      {"infinite", Needle(2, 0, inf, 50, 4, 40)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PlacedDraw> start = {Dial(100), c.moved};
+    const std::vector<PlacedDraw> end = {Dial(100), Needle(2, 0, 300, 300, 4, 40)};
+    EXPECT_TRUE(platform::ChangedArea(start, end, 100, 100).empty());
+    // Moving on from there to a needle on the face covers that needle alone, within the face.
+    const std::vector<PixelRect> area = platform::ChangedArea(start, before, 100, 100);
+    ExpectBanded(area, 100);
+    ExpectCoversNeedle(area, before[1], 100);
+    EXPECT_FALSE(Covers(area, 10, 10));
+  }
+  // A face of no pixels has none to cover.
+  const std::vector<PlacedDraw> other = {Dial(100), Needle(2, 90, 50, 50, 4, 40)};
+  EXPECT_TRUE(platform::ChangedArea(before, other, 0, 0).empty());
+}
+
+TEST(FaceArea, BoundsHoldEveryRectangle) {
+  EXPECT_EQ(platform::Bounds({}).right, 0);
+  const PixelRect b = platform::Bounds({{10, 0, 20, 16}, {40, 0, 50, 16}, {5, 16, 12, 32}});
+  EXPECT_EQ(b.left, 5);
+  EXPECT_EQ(b.top, 0);
+  EXPECT_EQ(b.right, 50);
+  EXPECT_EQ(b.bottom, 32);
+}
+
+}  // namespace
