@@ -76,6 +76,8 @@ class SecondTimer {
   platform::KernelHandle timer_;
   TickPath path_ = TickPath::WINDOW_TIMER;
   bool modal_ = false;
+  // CLOCK_TIMER_ID is set: killed when the waitable timer takes over again.
+  bool windowTimer_ = false;
   long long tickedSecond_ = -1;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/win32/ClockWindowWin32.h"
 
 #include <chrono>
+#include <utility>
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
@@ -58,9 +59,10 @@ long long SecondTimer::CurrentSecond() {
 void SecondTimer::Arm(HWND window) {
   if (!timer_ || modal_) {
     ArmClockTimer(window);
+    windowTimer_ = true;
     return;
   }
-  KillTimer(window, CLOCK_TIMER_ID);
+  if (std::exchange(windowTimer_, false)) KillTimer(window, CLOCK_TIMER_ID);
   // An absolute due time on the system clock: a wait set before the clock is set still ends on
   // the new clock's second.
   LARGE_INTEGER when;
@@ -68,7 +70,7 @@ void SecondTimer::Arm(HWND window) {
   if (!SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) {
     timer_.Reset();
     path_ = TickPath::WINDOW_TIMER;
-    ArmClockTimer(window);
+    Arm(window);
   }
 }
 
@@ -83,7 +85,7 @@ void SecondTimer::Tick(const Clock& clock, bool redraw) {
 
 void SecondTimer::EnterModal(HWND window) {
   modal_ = true;
-  ArmClockTimer(window);
+  Arm(window);
 }
 
 void SecondTimer::LeaveModal(const Clock& clock) {

@@ -6,12 +6,17 @@
 
 #include <objidl.h>
 
+#include <atomic>
 #include <new>
 
 namespace platform {
 
+namespace {
+std::atomic<std::int64_t> imagesMade{0};
+}  // namespace
+
 Image::Image(std::unique_ptr<Gdiplus::Image> picture, GlobalBlock block)
-    : block_(std::move(block)), picture_(std::move(picture)) {
+    : block_(std::move(block)), picture_(std::move(picture)), key_(++imagesMade) {
   ++live::images;
 }
 
