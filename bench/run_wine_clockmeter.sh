@@ -95,7 +95,23 @@ for label in labels:
 print("\nmedians over the rounds:\n")
 print("| clock | phase median ms | phase p95 ms | exe + wineserver CPU ms per redraw | all of the tree |")
 print("|---|---:|---:|---:|---:|")
+medians = {}
 for label, rows in summary.items():
     m = [statistics.median(c) for c in zip(*rows)]
+    medians[label] = m
     print(f"| {label} | {m[0]:.2f} | {m[1]:.2f} | {m[2]:.3f} | {m[3]:.3f} |")
+# Labels BASE-SIZE: each later base against the first at the same size.
+bases = {}
+for label in medians:
+    base, _, size = label.rpartition("-")
+    if base:
+        bases.setdefault(size, []).append(label)
+ratios = [(size, labels) for size, labels in bases.items() if len(labels) > 1]
+if ratios:
+    print("\nagainst the first clock of each size (exe + wineserver CPU, phase median):\n")
+    for size, labels in ratios:
+        first = medians[labels[0]]
+        for label in labels[1:]:
+            m = medians[label]
+            print(f"- {label} / {labels[0]}: CPU x {m[2] / first[2]:.2f}, phase x {m[0] / first[0]:.2f}")
 PY

@@ -98,7 +98,11 @@ int RunTickingLoop(const Clock& clock, SecondTimer& ticker) {
     const HANDLE timer = ticker.Waitable();
     const DWORD woken = MsgWaitForMultipleObjectsEx(timer != nullptr ? 1 : 0, &timer, INFINITE,
                                                     QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (timer != nullptr && woken == WAIT_OBJECT_0) ticker.Tick(clock, false);
+    if (timer != nullptr && woken == WAIT_OBJECT_0) {
+      ticker.Tick(clock, false);
+      // Messages that came meanwhile end the next wait at once.
+      continue;
+    }
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) return static_cast<int>(message.wParam);

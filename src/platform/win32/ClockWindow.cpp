@@ -8,7 +8,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -16,9 +19,6 @@ namespace platform {
 
 namespace {
 
-// Window properties rather than fields of ours: the window is the only thing a frame knows.
-const wchar_t PRESENTED_FACES[] = L"skinclock.presentedFaces";
-const wchar_t KEPT_FACE[] = L"skinclock.keptFace";
 constexpr UINT_PTR KEPT_FACE_SUBCLASS = 0x5C0C;
 
 // The face a window shows, kept from one tick to the next with its DIB section and its graphics
@@ -29,18 +29,41 @@ struct KeptFace {
   std::vector<PlacedDraw> drawn;
 };
 
-KeptFace* KeptFaceOf(HWND window) { return static_cast<KeptFace*>(GetPropW(window, KEPT_FACE)); }
+// What the platform keeps for each clock window, in the process rather than as window properties,
+// which wine reads through a round trip to its server on every frame. Windows are made, drawn on
+// and destroyed on one thread.
+struct WindowState {
+  std::unique_ptr<KeptFace> kept;
+  PresentedFace* faces = nullptr;
+};
+std::map<HWND, WindowState>& States() {
+  static std::map<HWND, WindowState> states;
+  return states;
+}
+
+KeptFace* KeptFaceOf(HWND window) {
+  const auto found = States().find(window);
+  return found == States().end() ? nullptr : found->second.kept.get();
+}
+
+PresentedFace* PresentedFacesOf(HWND window) {
+  const auto found = States().find(window);
+  return found == States().end() ? nullptr : found->second.faces;
+}
 
 void ForgetKeptFace(HWND window) {
-  delete KeptFaceOf(window);
-  RemovePropW(window, KEPT_FACE);
+  const auto found = States().find(window);
+  if (found == States().end()) return;
+  found->second.kept.reset();
+  if (found->second.faces == nullptr) States().erase(found);
 }
 
 // The kept face goes with its window, whichever shell made the window.
 LRESULT CALLBACK KeptFaceOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                UINT_PTR, DWORD_PTR) {
   if (message == WM_NCDESTROY) {
-    ForgetKeptFace(window);
+    // Its handle may name another window later.
+    States().erase(window);
     RemoveWindowSubclass(window, KeptFaceOwner, KEPT_FACE_SUBCLASS);
   }
   return DefSubclassProc(window, message, wParam, lParam);
@@ -55,15 +78,31 @@ KeptFace* FaceForFrame(HWND window, int width, int height, std::int64_t dial, bo
            kept->drawn.empty() || kept->drawn.front().key != dial;
   if (!*whole) return kept;
   ForgetKeptFace(window);
-  kept = new (std::nothrow) KeptFace(width, height);
-  if (kept == nullptr) return nullptr;
-  if (!kept->face.graphics || kept->face.bits == nullptr ||
-      !SetWindowSubclass(window, KeptFaceOwner, KEPT_FACE_SUBCLASS, 0) ||
-      !SetPropW(window, KEPT_FACE, kept)) {
-    delete kept;
+  auto made = std::unique_ptr<KeptFace>(new (std::nothrow) KeptFace(width, height));
+  if (!made || !made->face.graphics || made->face.bits == nullptr ||
+      !SetWindowSubclass(window, KeptFaceOwner, KEPT_FACE_SUBCLASS, 0)) {
     return nullptr;
   }
+  kept = made.get();
+  States()[window].kept = std::move(made);
   return kept;
+}
+
+// Whether the quad's bounding box meets any rectangle of the area, a pixel of resampling wider.
+bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
+  double left = quad.corners[0].x, right = left, top = quad.corners[0].y, bottom = top;
+  for (const FacePoint& corner : quad.corners) {
+    left = std::min(left, corner.x);
+    right = std::max(right, corner.x);
+    top = std::min(top, corner.y);
+    bottom = std::max(bottom, corner.y);
+  }
+  for (const PixelRect& r : area) {
+    if (left - 1 < r.right && right + 1 > r.left && top - 1 < r.bottom && bottom + 1 > r.top) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Makes the draws again inside `area` only, over what was there: the first draw copied, the
@@ -90,6 +129,9 @@ void Compose(Surface::Impl& face, const std::vector<RecordedDraw>& draws,
   }
   for (std::size_t i = 0; i < draws.size(); ++i) {
     const RecordedDraw& draw = draws[i];
+    // GDI+ resamples a turned picture whole whatever the clip: one that lies wholly outside the
+    // area is left out, which changes no pixel.
+    if (i > 0 && !Meets(draw.placed.quad, area)) continue;
     const Gdiplus::Matrix world(draw.world[0], draw.world[1], draw.world[2], draw.world[3],
                                 draw.world[4], draw.world[5]);
     graphics.SetTransform(&world);
@@ -126,12 +168,9 @@ POINT TopLeftOf(HWND window) {
 }  // namespace
 
 void KeepPresentedFaces(HWND window, PresentedFace* faces) {
-  if (faces == nullptr) {
-    RemovePropW(window, PRESENTED_FACES);
-    return;
-  }
-  *faces = PresentedFace{};
-  SetPropW(window, PRESENTED_FACES, faces);
+  if (faces != nullptr) *faces = PresentedFace{};
+  States()[window].faces = faces;
+  if (faces == nullptr && KeptFaceOf(window) == nullptr) States().erase(window);
 }
 
 bool ClockWindow::Exists() const { return native_ != nullptr && IsWindow(HandleOf(*this)); }
@@ -181,7 +220,7 @@ void WindowFrame::Present() {
   const std::vector<PixelRect> area =
       whole ? std::vector<PixelRect>{{0, 0, width, height}}
             : ChangedArea(kept->drawn, placed, width, height);
-  auto* faces = static_cast<PresentedFace*>(GetPropW(impl_->window, PRESENTED_FACES));
+  PresentedFace* const faces = PresentedFacesOf(impl_->window);
   if (area.empty()) {
     // The same face again: the window shows it already.
     if (faces != nullptr) ++faces->serial;
