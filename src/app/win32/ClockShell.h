@@ -124,6 +124,9 @@ void MarkSkinInUse(const ClockShell& shell, std::int32_t identifier);
 // Waits for messages and the timer's ticks until WM_QUIT; its code.
 int RunTickingLoop(const Clock& clock, SecondTimer& ticker);
 
+// Dispatches every message in the thread's queue; false when WM_QUIT came, with its code.
+bool DispatchQueued(int* quitCode);
+
 // Centres the window on the primary screen, keeping its size: at start, and after a display change
 // that leaves it on no monitor.
 void CentreClockWindow(HWND window);

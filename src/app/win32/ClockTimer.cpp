@@ -103,11 +103,20 @@ int RunTickingLoop(const Clock& clock, SecondTimer& ticker) {
       // Messages that came meanwhile end the next wait at once.
       continue;
     }
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    int code = 0;
+    if (!DispatchQueued(&code)) return code;
   }
+}
+
+bool DispatchQueued(int* quitCode) {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      *quitCode = static_cast<int>(message.wParam);
+      return false;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return true;
 }

@@ -165,12 +165,8 @@ int RunLoop(HWND window, PreviewClock& preview, FolderWatches& watches) {
       SetTimer(window, RELOAD_TIMER_ID, RELOAD_DELAY_MS, nullptr);
       continue;
     }
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    int code = 0;
+    if (!DispatchQueued(&code)) return code;
     if (watches.RenewAfterAReading()) SetTimer(window, RELOAD_TIMER_ID, RELOAD_DELAY_MS, nullptr);
   }
 }
