@@ -105,17 +105,15 @@ bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
   return false;
 }
 
-// Makes the draws again inside `area` only, over what was there: the first draw copied, the
-// others blended, each through the transform it was recorded with.
+// Makes the draws again inside the area's bounding rectangle, over what was there: the first draw
+// copied, the others blended, each through the transform it was recorded with. One rectangle:
+// GDI+ turns a clip of many into a region again on every draw, which costs more than the pixels
+// the rectangle adds.
 void Compose(Surface::Impl& face, const std::vector<RecordedDraw>& draws,
              const std::vector<PixelRect>& area) {
   Gdiplus::Graphics& graphics = *face.graphics;
-  bool first = true;
-  for (const PixelRect& r : area) {
-    const Gdiplus::Rect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    graphics.SetClip(rect, first ? Gdiplus::CombineModeReplace : Gdiplus::CombineModeUnion);
-    first = false;
-  }
+  const PixelRect r = Bounds(area);
+  graphics.SetClip(Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   // A first draw copied over the whole face (the dial) replaces every pixel: it is the clear.
   const RecordedDraw& under = draws.front();
   const bool covers = under.x == 0 && under.y == 0 && under.width == face.width &&
