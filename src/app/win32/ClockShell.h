@@ -48,7 +48,8 @@ void ArmClockTimer(HWND window);
 enum class TickPath { HIGH_RESOLUTION, WAITABLE, WINDOW_TIMER };
 
 // The clock's tick on each whole second of the wall clock, with no margin: a waitable timer set
-// for the next second as an absolute time, which the message loop waits on with its messages.
+// for the wait to the next second, measured afresh at each tick and at each change of the clock,
+// which the message loop waits on with its messages.
 // While a menu or a move runs a message loop of its own, and where no waitable timer can be had,
 // ticks come as CLOCK_TIMER_ID's WM_TIMER instead, just after the second.
 class SecondTimer {

@@ -63,10 +63,13 @@ void SecondTimer::Arm(HWND window) {
     return;
   }
   if (std::exchange(windowTimer_, false)) KillTimer(window, CLOCK_TIMER_ID);
-  // An absolute due time on the system clock: a wait set before the clock is set still ends on
-  // the new clock's second.
+  // The wait to the next whole second of the wall clock, measured afresh at every arming, as a
+  // relative time (negative): wine turns an absolute one into a wait on its server's clock, which
+  // need not be the one the face is drawn from. A change of the clock comes as WM_TIMECHANGE,
+  // which aims the wait again.
+  const long long now = SystemTimeNow();
   LARGE_INTEGER when;
-  when.QuadPart = (SystemTimeNow() / TICKS_PER_SECOND + 1) * TICKS_PER_SECOND;
+  when.QuadPart = now - (now / TICKS_PER_SECOND + 1) * TICKS_PER_SECOND;
   if (!SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) {
     timer_.Reset();
     path_ = TickPath::WINDOW_TIMER;
