@@ -244,8 +244,8 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   QGuiApplication application(argc, argv);
 #endif
-  platform::ComApartment com;
-  platform::ImagingSession imaging;
+  const platform::ImagingSession imaging;
+  const platform::ComApartment com;
 
   for (int size : SIZES) {
     if (!WriteBenchSkin(size, SkinFolderPath(BenchSkinName(size)))) {

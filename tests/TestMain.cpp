@@ -4,7 +4,8 @@
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  platform::ComApartment com;
-  platform::ImagingSession imaging;
+  // In the clock's order: GDI+, then COM.
+  const platform::ImagingSession imaging;
+  const platform::ComApartment com;
   return RUN_ALL_TESTS();
 }

@@ -14,9 +14,13 @@ class ImagingSession {
   ImagingSession(const ImagingSession&) = delete;
   ImagingSession& operator=(const ImagingSession&) = delete;
 
+  // False when GDI+ did not start: then nothing may decode or draw, and the program ends.
+  bool Started() const { return started_; }
+
  private:
-  // GDI+'s token on Windows; unused on Linux.
+  // This session's own GDI+ token on Windows, given back by this session only; unused on Linux.
   [[maybe_unused]] std::uintptr_t token_ = 0;
+  bool started_ = true;
 };
 
 // COM on the calling thread on Windows (the settings reader's engine lives there); nothing on
@@ -27,6 +31,12 @@ class ComApartment {
   ~ComApartment();
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
+
+  // False when COM could not be initialised on the thread; it is then left as it was found.
+  bool Started() const { return started_; }
+
+ private:
+  bool started_ = true;
 };
 
 }  // namespace platform

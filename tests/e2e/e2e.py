@@ -1911,16 +1911,20 @@ def case_ticks(args):
         report = folder / "ticks.json"
         command = [str(exe)]
         env = dict(os.environ)
+        named = []
         if exe.suffix == ".exe":
             command = ["wine", str(exe)]
             wine = OwnWine(args)
             env = wine.env
+            # Explorer's balloon is a window of the same process tree, and goes away: the
+            # clock's window is the one named after its program.
+            named = ["--name", "skinclock"]
         # The upper half of the run's range: the lower half is for the run's own display and
         # the nested one, which may start meanwhile.
         low, high = display_range()
         base = args.display_base or low + (high - low + 1) // 2
         print(run([clockmeter, "--seconds", "30", "--warmup", "5", "--display-base", str(base),
-                   "--json", str(report), "--", *command], timeout=150, cwd=folder,
+                   *named, "--json", str(report), "--", *command], timeout=150, cwd=folder,
                   env=env).decode(errors="replace"))
         figures = json.loads(report.read_text())
         check(figures.get("status") == "ok", "clockmeter status %r" % figures.get("status"))

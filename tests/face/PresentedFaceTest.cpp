@@ -1,17 +1,21 @@
-// The Linux window keeps its face and paints again only where a draw changed: what it shows must
+// The clock window keeps its face and paints again only where a draw changed: what it shows must
 // still be, pixel for pixel, the face composed whole for the same second, tick after tick and
-// across skin changes.
+// across skin changes. On Windows what the window shows is read back as the part of each face it
+// was handed, laid over the faces before.
 
 #include "face/DrawClock.h"
 #include "platform/ClockWindow.h"
 #include "platform/Image.h"
 #include "platform/Surface.h"
-#include "platform/qt/FaceWindow.h"
 #include "TestWindow.h"
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include "platform/qt/FaceWindow.h"
+
 #include <QGuiApplication>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -94,6 +98,7 @@ long FirstDifference(const TestWindow& window, const SkinRecord& skin, int hour,
   return -1;
 }
 
+#ifndef _WIN32
 // What reaches the window system equals the face, or, cut to its shape without a compositor,
 // each pixel's own colour where it shows. Compared in colour only: the alpha the window system
 // reports back is its own.
@@ -122,6 +127,7 @@ long FirstScreenDifference(const TestWindow& window, const SkinRecord& skin) {
   }
   return -1;
 }
+#endif
 
 TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
   TestWindow window(40, 50, 10, 10);
@@ -155,9 +161,12 @@ TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
     EXPECT_EQ(FirstDifference(window, *skin, 12, 1, 10), -1) << skin->dialWidth;
     Present(window, *skin, 12, 1, 9);
   }
+#ifndef _WIN32
   EXPECT_EQ(FirstScreenDifference(window, first), -1);
+#endif
 }
 
+#ifndef _WIN32
 // The same ticks, read back from the window system after each one.
 TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
   TestWindow window(40, 50, 10, 10);
@@ -187,5 +196,7 @@ TEST(PresentedFace, ShapedPixelsShowTheirOwnColour) {
   };
   for (const auto& c : cases) EXPECT_EQ(platform::ShapedPixel(c.premultiplied), c.shown) << std::hex << c.premultiplied;
 }
+
+#endif
 
 }  // namespace

@@ -114,9 +114,10 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
       PumpEvents();
       if (window.FaceKey() != lastFace) ++presented;
       lastFace = window.FaceKey();
-      // Windows: the frame's context, bitmap and graphics are gone; the four new images remain.
+      // Windows: the window's kept face (one context, bitmap and graphics, made again for each
+      // skin) and the four new images remain, nothing more.
       const std::optional<LiveObjects> live = LiveGdiObjects();
-      if (live && *live == LiveObjects{0, 0, 0, 0, 4}) ++objectsBack;
+      if (live && *live == LiveObjects{1, 0, 1, 1, 4}) ++objectsBack;
       if (i + 1 == WARM_UP) {
         warm = ReadMemory();
         warmHandles = HandleCount();

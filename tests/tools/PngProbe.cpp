@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     std::printf("usage: png_probe FILE [WxH] [X,Y=COLOUR]...\n");
     return 2;
   }
-  platform::ComApartment com;
-  platform::ImagingSession imaging;
+  const platform::ImagingSession imaging;
+  const platform::ComApartment com;
   const std::string file = argv[1];
   const platform::ImagePtr image = platform::LoadImageFile(std::wstring(file.begin(), file.end()));
   const int width = image ? static_cast<int>(platform::ImageWidth(*image)) : 0;

@@ -45,13 +45,12 @@ void TakeSuggestedPosition(HWND window, const RECT& suggested) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ShowClockWindow(const Clock& clock) {
+void ShowClockWindow(const Clock& clock, SecondTimer& ticker) {
   const HWND window = platform::HandleOf(clock.window);
   CentreClockWindow(window);
-  ArmClockTimer(window);
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
-  clock.Draw();
+  ticker.Tick(clock, true);
 }
 
 // lParam 2, not the cursor's place: the window system takes the drag from the mouse itself.

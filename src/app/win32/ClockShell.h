@@ -6,6 +6,7 @@
 #include "app/Clock.h"
 #include "app/SkinCatalogue.h"
 #include "platform/Session.h"
+#include "platform/win32/Guards.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -39,6 +40,48 @@ struct ContextMenuCalls {
   BOOL(WINAPI* postMessage)(HWND, UINT, WPARAM, LPARAM);
 };
 
+// Sets CLOCK_TIMER_ID to fire just after the next whole second of the wall clock, measured afresh
+// each time: where no waitable timer can be had, and while a menu or a move has its own loop.
+void ArmClockTimer(HWND window);
+
+// How the ticks come.
+enum class TickPath { HIGH_RESOLUTION, WAITABLE, WINDOW_TIMER };
+
+// The clock's tick on each whole second of the wall clock, with no margin: a waitable timer set
+// for the wait to the next second, measured afresh at each tick and at each change of the clock,
+// which the message loop waits on with its messages.
+// While a menu or a move runs a message loop of its own, and where no waitable timer can be had,
+// ticks come as CLOCK_TIMER_ID's WM_TIMER instead, just after the second.
+class SecondTimer {
+ public:
+  SecondTimer();
+  SecondTimer(const SecondTimer&) = delete;
+  SecondTimer& operator=(const SecondTimer&) = delete;
+
+  TickPath Path() const { return path_; }
+  // What the message loop waits on for the next tick; null while ticks come as WM_TIMER.
+  HANDLE Waitable() const;
+  // Draws the face when the wall clock has reached a second not drawn yet (or always, for
+  // `redraw`), then arms for the next whole second.
+  void Tick(const Clock& clock, bool redraw);
+  // A menu's or a move's own loop begins and ends: ticks come as WM_TIMER meanwhile.
+  void EnterModal(HWND window);
+  void LeaveModal(const Clock& clock);
+
+  // The wall clock's whole seconds since 1601, as the face reads it.
+  static long long CurrentSecond();
+
+ private:
+  void Arm(HWND window);
+
+  platform::KernelHandle timer_;
+  TickPath path_ = TickPath::WINDOW_TIMER;
+  bool modal_ = false;
+  // CLOCK_TIMER_ID is set: killed when the waitable timer takes over again.
+  bool windowTimer_ = false;
+  long long tickedSecond_ = -1;
+};
+
 // The Windows clock object, one for the process: made first thing in the entry point and handed
 // to the clock window as its creation data, where the window procedure finds it again. Its first
 // three members are set up in this order and released in the reverse one.
@@ -54,11 +97,15 @@ struct ClockShell {
   Clock clock;
   SkinCommandMap SkinCommandTable;
   platform::ImagingSession gdiplus;
+  SecondTimer ticker;
 
   HINSTANCE AppInstance = nullptr;
   HMENU ClockMenu = nullptr;
   NOTIFYICONDATAW TrayIconData = {};
   ContextMenuCalls MenuCalls = {GetCursorPos, SetForegroundWindow, TrackPopupMenu, PostMessageW};
+  // Every change to the notification icon goes through here, so that a test can read what the
+  // tray was handed.
+  BOOL(WINAPI* notifyIcon)(DWORD, PNOTIFYICONDATAW) = Shell_NotifyIconW;
   // Set while an Escape pressed on the clock is down. Only that key's release ends the program:
   // the Escape that closes the context menu goes down in the menu, and its release then comes to
   // the clock, which the menu made the foreground window.
@@ -75,9 +122,11 @@ void AddTrayIcon(ClockShell& shell, HWND window);
 // Marks the skin entry `identifier` in ClockMenu with the radio check, and no other skin entry.
 void MarkSkinInUse(const ClockShell& shell, std::int32_t identifier);
 
-// Sets CLOCK_TIMER_ID to fire just after the next whole second of the wall clock. Called at every
-// tick, so the wait is always measured afresh and a second is never skipped or shown twice.
-void ArmClockTimer(HWND window);
+// Waits for messages and the timer's ticks until WM_QUIT; its code.
+int RunTickingLoop(const Clock& clock, SecondTimer& ticker);
+
+// Dispatches every message in the thread's queue; false when WM_QUIT came, with its code.
+bool DispatchQueued(int* quitCode);
 
 // Centres the window on the primary screen, keeping its size: at start, and after a display change
 // that leaves it on no monitor.
@@ -86,9 +135,9 @@ void CentreClockWindow(HWND window);
 // True when a display change has left the window wholly off every monitor.
 bool OffEveryMonitor(HWND window);
 
-// What the clock and the preview do once the first skin is in use: centre the window, start the
-// tick, show the window and draw the face.
-void ShowClockWindow(const Clock& clock);
+// What the clock and the preview do once the first skin is in use: centre the window, show it,
+// draw the face and start the tick.
+void ShowClockWindow(const Clock& clock, SecondTimer& ticker);
 
 // Hands a left-button press on the window to the window system as one on a caption, which then
 // drags the window with the mouse.

@@ -45,12 +45,11 @@ bool BuildMenu(ClockShell& shell) {
   return catalogue.loaded;
 }
 
-// Nothing taken at start is left behind when no skin loads: the icon and the window go here, the
-// menu, the class and COM with RunClock's guards.
-int FailStart(ClockShell& shell, HWND window) {
+// Nothing taken at start is left behind when no skin loads: the window goes here (and the icon
+// with it, in WM_DESTROY), the menu, the class and COM with RunClock's guards.
+int FailStart(HWND window) {
   const std::wstring text = std::wstring(FAILURE_TEXT) + L"\n" + NoSkinDetail({SkinsFolder()});
   MessageBoxW(window, text.c_str(), FAILURE_CAPTION, MB_ICONERROR | MB_OK);
-  Shell_NotifyIconW(NIM_DELETE, &shell.TrayIconData);
   DestroyWindow(window);
   return -1;
 }
@@ -58,10 +57,16 @@ int FailStart(ClockShell& shell, HWND window) {
 }  // namespace
 
 int RunClock(HINSTANCE instance) {
-  // First: the skin in use, the command table and GDI+, released after everything below.
+  // First: the skin in use, the command table and GDI+, released after everything below; then
+  // COM, as the skin tool starts them.
   ClockShell shell;
   SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, TRUE, nullptr, 0);
   const platform::ComApartment com;
+  if (!shell.gdiplus.Started() || !com.Started()) {
+    // No picture can be decoded and no settings file read: no skin can load.
+    MessageBoxW(nullptr, FAILURE_TEXT, FAILURE_CAPTION, MB_ICONERROR | MB_OK);
+    return -1;
+  }
   shell.AppInstance = instance;
   const platform::RegisteredClass clockClass(ClockClass(instance));
   // Never destroyed on a normal end: the window goes with the process.
@@ -75,14 +80,8 @@ int RunClock(HINSTANCE instance) {
   const platform::TimerScope timer(window, CLOCK_TIMER_ID);
   const platform::MenuHandle menu(CreatePopupMenu());
   shell.ClockMenu = menu.Get();
-  if (!BuildMenu(shell)) return FailStart(shell, window);
+  if (!BuildMenu(shell)) return FailStart(window);
 
-  ShowClockWindow(shell.clock);
-
-  MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) != 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-  return static_cast<int>(message.wParam);
+  ShowClockWindow(shell.clock, shell.ticker);
+  return RunTickingLoop(shell.clock, shell.ticker);
 }

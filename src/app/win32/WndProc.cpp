@@ -25,7 +25,7 @@ UINT TaskbarCreatedMessage() {
 void ReAddTrayIcon(const ClockShell& shell) {
   NOTIFYICONDATAW again = shell.TrayIconData;
   again.uFlags &= ~static_cast<UINT>(NIF_INFO);
-  Shell_NotifyIconW(NIM_ADD, &again);
+  shell.notifyIcon(NIM_ADD, &again);
 }
 
 void CopyText(wchar_t* field, std::size_t capacity, const wchar_t* text) {
@@ -33,8 +33,19 @@ void CopyText(wchar_t* field, std::size_t capacity, const wchar_t* text) {
   field[capacity - 1] = L'\0';
 }
 
+// The icon's balloon, once, with the warning sign; with no tray there is nowhere else a program
+// without a console may say it, and the skin in use stays either way.
+void ShowRefusal(const ClockShell& shell, const std::wstring& text) {
+  NOTIFYICONDATAW balloon = shell.TrayIconData;
+  balloon.uFlags = NIF_INFO;
+  CopyText(balloon.szInfoTitle, ARRAYSIZE(balloon.szInfoTitle), REFUSED_TITLE);
+  CopyText(balloon.szInfo, ARRAYSIZE(balloon.szInfo), text.c_str());
+  balloon.dwInfoFlags = NIIF_WARNING;
+  shell.notifyIcon(NIM_MODIFY, &balloon);
+}
+
 void RunExitSequence(ClockShell& shell) {
-  Shell_NotifyIconW(NIM_DELETE, &shell.TrayIconData);
+  shell.notifyIcon(NIM_DELETE, &shell.TrayIconData);
   ReleaseSkinImages(shell.clock.CurrentSkin);
   PostQuitMessage(0);
 }
@@ -54,8 +65,11 @@ void ShowContextMenu(const ClockShell& shell, HWND window) {
 
 void HandleCommand(ClockShell& shell, WPARAM wParam) {
   if (HIWORD(wParam) != 0) return;
-  const SkinLoader load = [&shell](const std::wstring& name) {
-    return LoadSkin(shell.clock, name);
+  SkinCheck refusal;
+  std::wstring chosen;
+  const SkinLoader load = [&](const std::wstring& name) {
+    chosen = name;
+    return LoadSkin(shell.clock, name, &refusal);
   };
   switch (DispatchCommand(shell.SkinCommandTable, LOWORD(wParam), load)) {
     case CommandOutcome::EXIT:
@@ -65,16 +79,14 @@ void HandleCommand(ClockShell& shell, WPARAM wParam) {
       MarkSkinInUse(shell, LOWORD(wParam));
       break;
     case CommandOutcome::SKIN_REFUSED:
+      ShowRefusal(shell, RefusedSkinText(chosen, refusal));
       break;
   }
 }
 
-// Each tick, and at once when the clock jumps or the machine wakes: the wait for the next tick
-// is always measured afresh from the wall clock.
-void RedrawNow(const ClockShell& shell, HWND window) {
-  shell.clock.Draw();
-  ArmClockTimer(window);
-}
+// At once when the clock jumps or the machine wakes: the wait for the next tick is measured afresh
+// from the wall clock.
+void RedrawNow(ClockShell& shell) { shell.ticker.Tick(shell.clock, true); }
 
 }  // namespace
 
@@ -105,7 +117,7 @@ void AddTrayIcon(ClockShell& shell, HWND window) {
   icon.uTimeout = 0;
   CopyText(icon.szInfoTitle, ARRAYSIZE(icon.szInfoTitle), BALLOON_TITLE);
   icon.dwInfoFlags = NIIF_INFO;
-  Shell_NotifyIconW(NIM_ADD, &icon);
+  shell.notifyIcon(NIM_ADD, &icon);
 }
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -131,16 +143,26 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         RunExitSequence(*shell);
       }
       return 0;
-    case WM_KILLFOCUS:
     case WM_ENTERMENULOOP:
+      shell->ticker.EnterModal(window);
+      [[fallthrough]];
+    case WM_KILLFOCUS:
       // A press whose release goes elsewhere (another window, the menu) is no longer ours.
       shell->escapeDown = false;
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_ENTERSIZEMOVE:
+      // The move's loop, like the menu's, waits for no timer of ours but dispatches WM_TIMER.
+      shell->ticker.EnterModal(window);
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_EXITMENULOOP:
+    case WM_EXITSIZEMOVE:
+      shell->ticker.LeaveModal(shell->clock);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_COMMAND:
       HandleCommand(*shell, wParam);
       return 0;
     case WM_TIMER:
-      RedrawNow(*shell, window);
+      shell->ticker.Tick(shell->clock, false);
       return 0;
     case WM_LBUTTONDOWN:
       DragClockWindow(window);
@@ -153,7 +175,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_TIMECHANGE:
       // The C library reads the time zone once; a change of zone comes as this message too.
       _tzset();
-      RedrawNow(*shell, window);
+      RedrawNow(*shell);
       return 0;
     case WM_DISPLAYCHANGE:
       // A monitor unplugged or a smaller resolution: a clock left wholly out of sight comes back.
@@ -168,7 +190,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       TakeSuggestedPosition(window, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_POWERBROADCAST:
-      if (wParam == PBT_APMRESUMEAUTOMATIC) RedrawNow(*shell, window);
+      if (wParam == PBT_APMRESUMEAUTOMATIC) RedrawNow(*shell);
       return DefWindowProcW(window, message, wParam, lParam);
     default:
       if (message == TaskbarCreatedMessage() && message != 0) {

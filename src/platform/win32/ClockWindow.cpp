@@ -1,28 +1,158 @@
 #include "platform/ClockWindow.h"
 
+#include "platform/FaceArea.h"
 #include "platform/Surface.h"
 #include "platform/win32/ClockWindowWin32.h"
-#include "platform/win32/LiveObjects.h"
+#include "platform/win32/ImageWin32.h"
 #include "platform/win32/SurfaceWin32.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// A window property rather than a field of ours: the window is the only thing a frame knows.
-const wchar_t KEPT_FACES[] = L"skinclock.presentedFaces";
+constexpr UINT_PTR KEPT_FACE_SUBCLASS = 0x5C0C;
 
-// The surface's bottom-up DIB, turned the right way up.
-void KeepFace(const Surface::Impl& face, PresentedFace& kept) {
-  kept.width = face.width;
-  kept.height = face.height;
-  kept.pixels.resize(static_cast<std::size_t>(face.width) * face.height);
-  for (int y = 0; y < face.height; ++y) {
+// The face a window shows, kept from one tick to the next with its DIB section and its graphics
+// object, and the draws that made it; made again for another size or another dial.
+struct KeptFace {
+  KeptFace(int width, int height) : face(nullptr, width, height) {}
+  Surface::Impl face;
+  std::vector<PlacedDraw> drawn;
+};
+
+// What the platform keeps for each clock window, in the process rather than as window properties,
+// which wine reads through a round trip to its server on every frame. Windows are made, drawn on
+// and destroyed on one thread.
+struct WindowState {
+  std::unique_ptr<KeptFace> kept;
+  PresentedFace* faces = nullptr;
+};
+std::map<HWND, WindowState>& States() {
+  static std::map<HWND, WindowState> states;
+  return states;
+}
+
+KeptFace* KeptFaceOf(HWND window) {
+  const auto found = States().find(window);
+  return found == States().end() ? nullptr : found->second.kept.get();
+}
+
+PresentedFace* PresentedFacesOf(HWND window) {
+  const auto found = States().find(window);
+  return found == States().end() ? nullptr : found->second.faces;
+}
+
+void ForgetKeptFace(HWND window) {
+  const auto found = States().find(window);
+  if (found == States().end()) return;
+  found->second.kept.reset();
+  if (found->second.faces == nullptr) States().erase(found);
+}
+
+// The kept face goes with its window, whichever shell made the window.
+LRESULT CALLBACK KeptFaceOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                               UINT_PTR, DWORD_PTR) {
+  if (message == WM_NCDESTROY) {
+    // Its handle may name another window later.
+    States().erase(window);
+    RemoveWindowSubclass(window, KeptFaceOwner, KEPT_FACE_SUBCLASS);
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The kept face for a frame of this size whose first draw is `dial`: the one there, or a new one
+// (whole = true) when there was none, it had another size or another dial. Null when no bitmap
+// could be made.
+KeptFace* FaceForFrame(HWND window, int width, int height, std::int64_t dial, bool* whole) {
+  KeptFace* kept = KeptFaceOf(window);
+  *whole = kept == nullptr || kept->face.width != width || kept->face.height != height ||
+           kept->drawn.empty() || kept->drawn.front().key != dial;
+  if (!*whole) return kept;
+  ForgetKeptFace(window);
+  auto made = std::unique_ptr<KeptFace>(new (std::nothrow) KeptFace(width, height));
+  if (!made || !made->face.graphics || made->face.bits == nullptr ||
+      !SetWindowSubclass(window, KeptFaceOwner, KEPT_FACE_SUBCLASS, 0)) {
+    return nullptr;
+  }
+  kept = made.get();
+  States()[window].kept = std::move(made);
+  return kept;
+}
+
+// Whether the quad's bounding box meets any rectangle of the area, a pixel of resampling wider.
+bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
+  double left = quad.corners[0].x, right = left, top = quad.corners[0].y, bottom = top;
+  for (const FacePoint& corner : quad.corners) {
+    left = std::min(left, corner.x);
+    right = std::max(right, corner.x);
+    top = std::min(top, corner.y);
+    bottom = std::max(bottom, corner.y);
+  }
+  for (const PixelRect& r : area) {
+    if (left - 1 < r.right && right + 1 > r.left && top - 1 < r.bottom && bottom + 1 > r.top) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Makes the draws again inside the area's bounding rectangle, over what was there: the first draw
+// copied, the others blended, each through the transform it was recorded with. One rectangle:
+// GDI+ turns a clip of many into a region again on every draw, which costs more than the pixels
+// the rectangle adds.
+void Compose(Surface::Impl& face, const std::vector<RecordedDraw>& draws,
+             const std::vector<PixelRect>& area) {
+  Gdiplus::Graphics& graphics = *face.graphics;
+  const PixelRect r = Bounds(area);
+  graphics.SetClip(Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  // A first draw copied over the whole face (the dial) replaces every pixel: it is the clear.
+  const RecordedDraw& under = draws.front();
+  const bool covers = under.x == 0 && under.y == 0 && under.width == face.width &&
+                      under.height == face.height && under.world[0] == 1 && under.world[1] == 0 &&
+                      under.world[2] == 0 && under.world[3] == 1 && under.world[4] == 0 &&
+                      under.world[5] == 0;
+  if (!covers) {
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  }
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    const RecordedDraw& draw = draws[i];
+    // GDI+ resamples a turned picture whole whatever the clip: one that lies wholly outside the
+    // area is left out, which changes no pixel.
+    if (i > 0 && !Meets(draw.placed.quad, area)) continue;
+    const Gdiplus::Matrix world(draw.world[0], draw.world[1], draw.world[2], draw.world[3],
+                                draw.world[4], draw.world[5]);
+    graphics.SetTransform(&world);
+    face.Draw(*draw.image, draw.x, draw.y, draw.width, draw.height, i == 0);
+  }
+  graphics.ResetTransform();
+  graphics.ResetClip();
+  graphics.Flush(Gdiplus::FlushIntentionSync);
+}
+
+// What the window took, for tests: the dirty rectangle's pixels copied from the face, the right
+// way up, over the faces it took before; a new size starts afresh.
+void KeepFace(const Surface::Impl& face, const PixelRect& dirty, PresentedFace& kept) {
+  if (kept.width != face.width || kept.height != face.height) {
+    kept.width = face.width;
+    kept.height = face.height;
+    kept.pixels.assign(static_cast<std::size_t>(face.width) * face.height, 0);
+  }
+  for (int y = dirty.top; y < dirty.bottom; ++y) {
     const std::size_t stored = static_cast<std::size_t>(face.height - 1 - y);
-    std::memcpy(&kept.pixels[static_cast<std::size_t>(y) * face.width],
-                face.bits + stored * face.width * 4, static_cast<std::size_t>(face.width) * 4);
+    std::memcpy(&kept.pixels[static_cast<std::size_t>(y) * face.width + dirty.left],
+                face.bits + (stored * face.width + dirty.left) * 4,
+                static_cast<std::size_t>(dirty.right - dirty.left) * 4);
   }
   ++kept.serial;
 }
@@ -36,12 +166,9 @@ POINT TopLeftOf(HWND window) {
 }  // namespace
 
 void KeepPresentedFaces(HWND window, PresentedFace* faces) {
-  if (faces == nullptr) {
-    RemovePropW(window, KEPT_FACES);
-    return;
-  }
-  *faces = PresentedFace{};
-  SetPropW(window, KEPT_FACES, faces);
+  if (faces != nullptr) *faces = PresentedFace{};
+  States()[window].faces = faces;
+  if (faces == nullptr && KeptFaceOf(window) == nullptr) States().erase(window);
 }
 
 bool ClockWindow::Exists() const { return native_ != nullptr && IsWindow(HandleOf(*this)); }
@@ -58,21 +185,13 @@ void ClockWindow::Resize(int width, int height) const {
 
 struct WindowFrame::Impl {
   Impl(HWND target, int width, int height)
-      : window(target),
-        size{width, height},
-        destination(TopLeftOf(target)),
-        windowDc(target),
-        surface(std::make_unique<Surface>(
-            std::make_unique<Surface::Impl>(windowDc.Get(), width, height))) {}
+      : window(target), surface(std::make_unique<Surface>(
+                            std::make_unique<Surface::Impl>(width, height, &draws))) {}
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
   HWND window;
-  SIZE size;
-  POINT destination;
-  // Made before the surface and so released after it: the surface (graphics, bitmap, memory
-  // context) goes before the window's context.
-  WindowDc windowDc;
+  std::vector<RecordedDraw> draws;
   std::unique_ptr<Surface> surface;
 };
 
@@ -82,17 +201,54 @@ WindowFrame::~WindowFrame() = default;
 
 Surface& WindowFrame::surface() { return *impl_->surface; }
 
+// Only what the draws change is composed and handed over: the window keeps the rest of the face
+// it was given before.
 void WindowFrame::Present() {
-  Surface::Impl& face = impl_->surface->impl();
-  if (face.graphics) face.graphics->Flush(Gdiplus::FlushIntentionSync);
+  const Surface& frame = *impl_->surface;
+  const std::vector<RecordedDraw>& draws = impl_->draws;
+  if (!frame.HasPixels() || draws.empty()) return;
+  const int width = frame.Width();
+  const int height = frame.Height();
+  bool whole = true;
+  KeptFace* kept = FaceForFrame(impl_->window, width, height, draws.front().placed.key, &whole);
+  if (kept == nullptr) return;
+  std::vector<PlacedDraw> placed;
+  placed.reserve(draws.size());
+  for (const RecordedDraw& draw : draws) placed.push_back(draw.placed);
+  const std::vector<PixelRect> area =
+      whole ? std::vector<PixelRect>{{0, 0, width, height}}
+            : ChangedArea(kept->drawn, placed, width, height);
+  PresentedFace* const faces = PresentedFacesOf(impl_->window);
+  if (area.empty()) {
+    // The same face again: the window shows it already.
+    if (faces != nullptr) ++faces->serial;
+    return;
+  }
+  // Until the window has taken it, the face is not what was drawn before: a failure below
+  // leaves the next frame to draw it whole.
+  kept->drawn.clear();
+  Compose(kept->face, draws, area);
+
+  const PixelRect bounds = Bounds(area);
+  RECT dirty{bounds.left, bounds.top, bounds.right, bounds.bottom};
+  POINT destination = TopLeftOf(impl_->window);
+  SIZE size{width, height};
   POINT source{0, 0};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  const BOOL taken =
-      UpdateLayeredWindow(impl_->window, impl_->windowDc.Get(), &impl_->destination, &impl_->size,
-                          face.memoryDc.Get(), &source, 0, &blend, ULW_ALPHA);
-  if (!taken || face.bits == nullptr) return;
-  auto* kept = static_cast<PresentedFace*>(GetPropW(impl_->window, KEPT_FACES));
-  if (kept != nullptr) KeepFace(face, *kept);
+  UPDATELAYEREDWINDOWINFO update{};
+  update.cbSize = sizeof update;
+  // A window that keeps its place and size is given neither: the window system then moves
+  // nothing and sends no message about it.
+  update.pptDst = whole ? &destination : nullptr;
+  update.psize = whole ? &size : nullptr;
+  update.hdcSrc = kept->face.memoryDc.Get();
+  update.pptSrc = &source;
+  update.pblend = &blend;
+  update.dwFlags = ULW_ALPHA;
+  update.prcDirty = whole ? nullptr : &dirty;
+  if (!UpdateLayeredWindowIndirect(impl_->window, &update)) return;
+  kept->drawn = std::move(placed);
+  if (faces != nullptr) KeepFace(kept->face, bounds, *faces);
 }
 
 }  // namespace platform

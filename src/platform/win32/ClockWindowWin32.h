@@ -19,7 +19,8 @@ inline HWND HandleOf(const ClockWindow& window) { return reinterpret_cast<HWND>(
 // The image a window last took, for tests: a layered window's image cannot be read back from
 // the window itself.
 struct PresentedFace {
-  // Faces the window has taken since keeping began; 0 before the first.
+  // Faces the window has taken since keeping began (one the same as the last counts too); 0
+  // before the first.
   std::uint64_t serial = 0;
   int width = 0;
   int height = 0;

@@ -13,15 +13,22 @@
 
 namespace platform {
 
-// A handle and the one call that gives it back. Traits names the handle type, its empty value and
-// the call.
+// What a handle's traits do when a guard takes a handle, for those not counted in live::.
+struct Uncounted {
+  static void Taken() {}
+};
+
+// A handle and the one call that gives it back. Traits names the handle type, its empty value,
+// the call, and Taken, called once for each handle the guard takes.
 template <typename Traits>
 class UniqueHandle {
  public:
   using Handle = typename Traits::Handle;
 
   UniqueHandle() = default;
-  explicit UniqueHandle(Handle handle) : handle_(handle) {}
+  explicit UniqueHandle(Handle handle) : handle_(handle) {
+    if (handle_ != Traits::Empty()) Traits::Taken();
+  }
   ~UniqueHandle() { Reset(); }
   UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Detach()) {}
   UniqueHandle& operator=(UniqueHandle&& other) noexcept {
@@ -38,42 +45,49 @@ class UniqueHandle {
   void Reset(Handle handle = Traits::Empty()) {
     const Handle old = std::exchange(handle_, handle);
     if (old != Traits::Empty()) Traits::Close(old);
+    if (handle != Traits::Empty()) Traits::Taken();
   }
 
  private:
   Handle handle_ = Traits::Empty();
 };
 
-struct FileTraits {
+struct FileTraits : Uncounted {
   using Handle = HANDLE;
   static Handle Empty() { return INVALID_HANDLE_VALUE; }
   static void Close(Handle handle) { CloseHandle(handle); }
 };
-struct SearchTraits {
+struct KernelTraits : Uncounted {
+  using Handle = HANDLE;
+  static Handle Empty() { return nullptr; }
+  static void Close(Handle handle) { CloseHandle(handle); }
+};
+struct SearchTraits : Uncounted {
   using Handle = HANDLE;
   static Handle Empty() { return INVALID_HANDLE_VALUE; }
   static void Close(Handle handle) { FindClose(handle); }
 };
-struct GlobalTraits {
+struct GlobalTraits : Uncounted {
   using Handle = HGLOBAL;
   static Handle Empty() { return nullptr; }
   static void Close(Handle handle) { GlobalFree(handle); }
 };
-struct LocalTraits {
+struct LocalTraits : Uncounted {
   using Handle = HLOCAL;
   static Handle Empty() { return nullptr; }
   static void Close(Handle handle) { LocalFree(handle); }
 };
-struct MenuTraits {
+struct MenuTraits : Uncounted {
   using Handle = HMENU;
   static Handle Empty() { return nullptr; }
   static void Close(Handle handle) { DestroyMenu(handle); }
 };
 
-// The GDI objects of a face are counted in live:: as they are made and given back.
+// The GDI objects of a face are counted in live:: as a guard takes them and gives them back.
 struct MemoryDcTraits {
   using Handle = HDC;
   static Handle Empty() { return nullptr; }
+  static void Taken() { ++live::memoryDcs; }
   static void Close(Handle handle) {
     if (DeleteDC(handle)) --live::memoryDcs;
   }
@@ -81,15 +95,17 @@ struct MemoryDcTraits {
 struct BitmapTraits {
   using Handle = HBITMAP;
   static Handle Empty() { return nullptr; }
+  static void Taken() { ++live::bitmaps; }
   static void Close(Handle handle) {
     if (DeleteObject(handle)) --live::bitmaps;
   }
 };
 
-// CreateFileW's result; FindFirstFileW's search; a GlobalAlloc block; a LocalAlloc block (as
-// FormatMessageW allocates); a menu; CreateCompatibleDC's context; a bitmap. Whoever makes one of
-// the last two counts it (++live::memoryDcs, ++live::bitmaps).
+// CreateFileW's result; a kernel object made with null for failure (a waitable timer, say);
+// FindFirstFileW's search; a GlobalAlloc block; a LocalAlloc block (as
+// FormatMessageW allocates); a menu; CreateCompatibleDC's context; a bitmap.
 using FileHandle = UniqueHandle<FileTraits>;
+using KernelHandle = UniqueHandle<KernelTraits>;
 using SearchHandle = UniqueHandle<SearchTraits>;
 using GlobalBlock = UniqueHandle<GlobalTraits>;
 using LocalBlock = UniqueHandle<LocalTraits>;
@@ -132,7 +148,7 @@ class Selection {
   HGDIOBJ kept_ = nullptr;
 };
 
-// A GDI+ drawing surface, counted in live::graphics.
+// A GDI+ drawing surface, counted in live::graphics from MakeGraphics to its release.
 struct GraphicsDeleter {
   void operator()(Gdiplus::Graphics* graphics) const {
     --live::graphics;
@@ -140,6 +156,12 @@ struct GraphicsDeleter {
   }
 };
 using Graphics = std::unique_ptr<Gdiplus::Graphics, GraphicsDeleter>;
+// Null when GDI+ could not allocate it.
+inline Graphics MakeGraphics(HDC dc) {
+  Graphics graphics(new Gdiplus::Graphics(dc));
+  if (graphics) ++live::graphics;
+  return graphics;
+}
 
 // A global block locked for the scope's length.
 class GlobalLockScope {

@@ -6,12 +6,17 @@
 
 #include <objidl.h>
 
+#include <atomic>
 #include <new>
 
 namespace platform {
 
+namespace {
+std::atomic<std::int64_t> imagesMade{0};
+}  // namespace
+
 Image::Image(std::unique_ptr<Gdiplus::Image> picture, GlobalBlock block)
-    : block_(std::move(block)), picture_(std::move(picture)) {
+    : block_(std::move(block)), picture_(std::move(picture)), key_(++imagesMade) {
   ++live::images;
 }
 
@@ -64,7 +69,9 @@ ImagePtr LoadImageFile(const std::wstring& path) {
   {
     // The picture takes its own reference to the stream; ours goes at the end of this scope.
     ComPtr<IStream> stream;
-    CreateStreamOnHGlobal(block.Get(), FALSE, stream.Out());
+    if (FAILED(CreateStreamOnHGlobal(block.Get(), FALSE, stream.Out()))) {
+      return ImageWithoutPicture();
+    }
     picture.reset(new Gdiplus::Image(stream.Get()));
   }
   if (!picture) return nullptr;

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -19,12 +20,15 @@ class Image {
 
   // Never null; its native image is null when the bytes did not decode.
   Gdiplus::Image& picture() const { return *picture_; }
+  // Names this image's pixels; no other image in the process ever has the same key.
+  std::int64_t key() const { return key_; }
 
  private:
   // Declared first, so freed only after the picture is disposed: GDI+ may read the stream for as
   // long as the picture lives.
   GlobalBlock block_;
   std::unique_ptr<Gdiplus::Image> picture_;
+  std::int64_t key_;
 };
 
 }  // namespace platform

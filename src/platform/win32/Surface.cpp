@@ -5,13 +5,13 @@
 #include "platform/win32/SurfaceWin32.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 Surface::Impl::Impl(HDC compatible, int w, int h)
     : width(w), height(h), memoryDc(CreateCompatibleDC(compatible)) {
-  if (memoryDc) ++live::memoryDcs;
 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -24,7 +24,6 @@ Surface::Impl::Impl(HDC compatible, int w, int h)
   info.bmiHeader.biSizeImage = static_cast<DWORD>(stride * h);
   void* pixels = nullptr;
   bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-  if (bitmap) ++live::bitmaps;
   if (!bitmap || pixels == nullptr) {
     bitmap.Reset();
     return;
@@ -33,13 +32,21 @@ Surface::Impl::Impl(HDC compatible, int w, int h)
   std::memset(bits, 0, static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
   selection.emplace(memoryDc.Get(), bitmap.Get());
 
-  graphics.reset(new Gdiplus::Graphics(memoryDc.Get()));
+  graphics = MakeGraphics(memoryDc.Get());
   if (graphics) {
-    ++live::graphics;
     graphics->SetPageScale(1.0f);
     graphics->SetPageUnit(Gdiplus::UnitPixel);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeNone);
   }
+}
+
+Surface::Impl::Impl(int w, int h, std::vector<RecordedDraw>* drawn)
+    : width(w), height(h), record(drawn) {}
+
+void Surface::Impl::Draw(const Image& image, int x, int y, int w, int h, bool copy) {
+  if (copy) graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  graphics->DrawImage(&image.picture(), x, y, w, h);
+  if (copy) graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
 }
 
 Surface::Surface(int width, int height)
@@ -47,29 +54,45 @@ Surface::Surface(int width, int height)
 Surface::Surface(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Surface::~Surface() = default;
 
-bool Surface::HasPixels() const { return impl_->bits != nullptr; }
+bool Surface::HasPixels() const {
+  return impl_->record != nullptr ? impl_->width > 0 && impl_->height > 0 : impl_->bits != nullptr;
+}
 int Surface::Width() const { return impl_->width; }
 int Surface::Height() const { return impl_->height; }
 
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
+  if (impl_->record != nullptr) {
+    RecordedDraw draw{&image, x, y, width, height, {}, {image.key(), {}}};
+    impl_->world.GetElements(draw.world);
+    Gdiplus::PointF corners[4] = {
+        {static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y)},
+        {static_cast<Gdiplus::REAL>(x + width), static_cast<Gdiplus::REAL>(y)},
+        {static_cast<Gdiplus::REAL>(x + width), static_cast<Gdiplus::REAL>(y + height)},
+        {static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y + height)}};
+    impl_->world.TransformPoints(corners, 4);
+    for (int i = 0; i < 4; ++i) draw.placed.quad.corners[i] = {corners[i].X, corners[i].Y};
+    impl_->record->push_back(draw);
+    return;
+  }
   if (!impl_->graphics) return;
   // Over pixels that are all still transparent, source-over is a plain copy: the dial's case.
-  const bool copy = impl_->untouched;
-  impl_->untouched = false;
-  if (copy) impl_->graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-  impl_->graphics->DrawImage(&image.picture(), x, y, width, height);
-  if (copy) impl_->graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  impl_->Draw(image, x, y, width, height, std::exchange(impl_->untouched, false));
 }
 
+// A frame's transform is GDI+'s own matrix, made by the same steps, so a draw made again later
+// goes through exactly the transform it would have gone through at once.
 void Surface::RotateWorld(float degrees) {
+  if (impl_->record != nullptr) impl_->world.Rotate(degrees, Gdiplus::MatrixOrderAppend);
   if (impl_->graphics) impl_->graphics->RotateTransform(degrees, Gdiplus::MatrixOrderAppend);
 }
 
 void Surface::TranslateWorld(float dx, float dy) {
+  if (impl_->record != nullptr) impl_->world.Translate(dx, dy, Gdiplus::MatrixOrderAppend);
   if (impl_->graphics) impl_->graphics->TranslateTransform(dx, dy, Gdiplus::MatrixOrderAppend);
 }
 
 void Surface::ResetWorld() {
+  if (impl_->record != nullptr) impl_->world.Reset();
   if (impl_->graphics) impl_->graphics->ResetTransform();
 }
 

@@ -4,13 +4,17 @@
 
 #include "face/TimeSample.h"
 #include "platform/win32/ClockWindowWin32.h"
+#include "skin/SkinFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,28 +62,54 @@ class ClockWindowProc : public ::testing::Test {
     return static_cast<int>(ms % 1000);
   }
 
-  // Sends the message some 600 ms past a whole second, with no clock timer pending, and checks
-  // that the clock's timer then fires just past the next whole second: a timer armed for a fixed
-  // second would come 600 ms past the one after.
-  void ExpectTimerArmedForTheNextSecond(const char* what, UINT message, WPARAM wParam) {
-    KillTimer(window_, CLOCK_TIMER_ID);
-    while (PastTheSecond() < 600 || PastTheSecond() > 650) Sleep(1);
-    const DWORD sent = GetTickCount();
-    SendMessageW(window_, message, wParam, 0);
-    MSG fired;
-    while (!PeekMessageW(&fired, window_, WM_TIMER, WM_TIMER, PM_REMOVE) ||
-           fired.wParam != CLOCK_TIMER_ID) {
-      if (GetTickCount() - sent > 3000) {
-        ADD_FAILURE() << what << ": the clock's timer did not fire";
-        return;
-      }
-      Sleep(1);
+  enum class Came { WAITABLE, WINDOW_TIMER, NOT_WITHIN_3_S };
+
+  // No tick pending on either path.
+  void Disarm() {
+    if (const HANDLE timer = shell_.ticker.Waitable()) {
+      CancelWaitableTimer(timer);
+      WaitForSingleObject(timer, 0);
     }
-    const int phase = PastTheSecond();
-    // Loose enough for a loaded machine, tight enough that a whole-second timer fails.
-    EXPECT_LT(phase, 450) << what << ": fired " << phase << " ms past the second";
-    EXPECT_LT(GetTickCount() - sent, 900u) << what;
     KillTimer(window_, CLOCK_TIMER_ID);
+    MSG stale;
+    while (PeekMessageW(&stale, window_, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+  }
+
+  // Waits for the next tick on whichever path it comes.
+  Came WaitForTick() {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < 3000) {
+      const HANDLE timer = shell_.ticker.Waitable();
+      if (timer != nullptr && WaitForSingleObject(timer, 1) == WAIT_OBJECT_0) return Came::WAITABLE;
+      MSG fired;
+      if (PeekMessageW(&fired, window_, WM_TIMER, WM_TIMER, PM_REMOVE) &&
+          fired.wParam == CLOCK_TIMER_ID) {
+        return Came::WINDOW_TIMER;
+      }
+      if (timer == nullptr) Sleep(1);
+    }
+    return Came::NOT_WITHIN_3_S;
+  }
+
+  // Sends the message some 600 ms past a whole second, with no tick pending, and checks that the
+  // next tick then comes on `path` in the next second, not before it: a wait armed for a fixed
+  // second would come 600 ms past the one after, and an early one in the same second.
+  void ExpectTickInTheNextSecond(const char* what, UINT message, WPARAM wParam, Came path) {
+    Disarm();
+    while (PastTheSecond() < 600 || PastTheSecond() > 650) Sleep(1);
+    const long long sentIn = SecondTimer::CurrentSecond();
+    SendMessageW(window_, message, wParam, 0);
+    EXPECT_EQ(WaitForTick(), path) << what;
+    const long long cameIn = SecondTimer::CurrentSecond();
+    const int phase = PastTheSecond();
+    EXPECT_EQ(cameIn, sentIn + 1) << what;
+    // Loose enough for a loaded machine, tight enough that a whole-second wait fails.
+    EXPECT_LT(phase, 450) << what << ": came " << phase << " ms past the second";
+    Disarm();
+  }
+  void ExpectTimerArmedForTheNextSecond(const char* what, UINT message, WPARAM wParam) {
+    ExpectTickInTheNextSecond(what, message, wParam, Came::WAITABLE);
   }
 
   POINT TopLeft() const {
@@ -105,6 +135,60 @@ TEST_F(ClockWindowProc, IdentifiersNotInTheTableEndWithCodeZero) {
     EXPECT_EQ(SendMessageW(window_, WM_COMMAND, MAKEWPARAM(id, 0), 0), 0);
     EXPECT_EQ(TakeQuit(), 0) << id;
   }
+}
+
+// What the tray is handed, through the shell's seam.
+std::vector<std::pair<DWORD, NOTIFYICONDATAW>> trayCalls;
+BOOL WINAPI RecordTrayCall(DWORD message, PNOTIFYICONDATAW data) {
+  trayCalls.emplace_back(message, *data);
+  return TRUE;
+}
+
+// A refused choice says why in the icon's balloon, once for each choice, with the skin's name and
+// the first reason; the icon's own record is left as it was, so a re-added icon has no such
+// balloon.
+TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
+  ThemeSkins skins;
+  const std::wstring misspelt = skins.Add("Small");
+  {
+    const std::filesystem::path settings = skins.Folder(misspelt) / "setting.xml";
+    std::string text = ReadFile(settings);
+    for (const char* tag : {"<secondNeedle>", "</secondNeedle>"}) {
+      const std::size_t at = text.find(tag);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at + std::string(tag).size() - 7, 6, "Needel");
+    }
+    WriteFile(settings, text);
+  }
+  shell_.SkinCommandTable[5122] = misspelt;
+  const NOTIFYICONDATAW icon = shell_.TrayIconData;
+  shell_.notifyIcon = RecordTrayCall;
+  const struct {
+    WORD command;
+    std::wstring text;
+  } cases[] = {
+      {5122, misspelt + L": secondNeedle/filename: no such element"},
+      {5121, L"NoSuchSkinA: setting.xml does not open"},
+      {5122, misspelt + L": secondNeedle/filename: no such element"},
+  };
+  for (const auto& c : cases) {
+    trayCalls.clear();
+    EXPECT_EQ(SendMessageW(window_, WM_COMMAND, MAKEWPARAM(c.command, 0), 0), 0);
+    EXPECT_EQ(TakeQuit(), -1);
+    ASSERT_EQ(trayCalls.size(), 1u) << c.command;
+    const auto& [message, balloon] = trayCalls.front();
+    EXPECT_EQ(message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(balloon.cbSize, TRAY_RECORD_SIZE);
+    EXPECT_EQ(balloon.hWnd, window_);
+    EXPECT_EQ(balloon.uID, TRAY_ICON_ID);
+    EXPECT_EQ(balloon.uFlags, static_cast<UINT>(NIF_INFO));
+    EXPECT_EQ(std::wstring(balloon.szInfoTitle), L"Skin not loaded");
+    EXPECT_EQ(std::wstring(balloon.szInfo), c.text);
+    EXPECT_EQ(balloon.dwInfoFlags, static_cast<DWORD>(NIIF_WARNING));
+  }
+  EXPECT_EQ(std::wstring(shell_.TrayIconData.szInfo), std::wstring(icon.szInfo));
+  EXPECT_EQ(shell_.TrayIconData.uFlags, icon.uFlags);
+  shell_.notifyIcon = Shell_NotifyIconW;
 }
 
 TEST_F(ClockWindowProc, ASkinThatFailsToLoadKeepsTheProgramRunning) {
@@ -179,9 +263,25 @@ TEST_F(ClockWindowProc, OnlyTheReleaseOfAnEscapePressedOnTheClockEnds) {
 }
 
 TEST_F(ClockWindowProc, EveryTickReArmsTheClockTimerForTheNextSecond) {
+  // A waitable timer is there to be had under wine as on every Windows the program runs on.
+  ASSERT_NE(shell_.ticker.Path(), TickPath::WINDOW_TIMER);
+  std::printf("ticks on the %s waitable timer\n",
+              shell_.ticker.Path() == TickPath::HIGH_RESOLUTION ? "high-resolution" : "plain");
   ExpectTimerArmedForTheNextSecond("the clock's tick", WM_TIMER, CLOCK_TIMER_ID);
   // A foreign timer id is handled like the clock's.
   ExpectTimerArmedForTheNextSecond("another timer's tick", WM_TIMER, 7);
+}
+
+// A menu's or a move's own loop dispatches messages but waits on nothing of ours: the ticks come as
+// WM_TIMER until it ends, then on the waitable timer again.
+TEST_F(ClockWindowProc, TicksGoOnThroughAMenuOrAMoveLoop) {
+  for (const auto& [enter, leave] : {std::pair<UINT, UINT>{WM_ENTERMENULOOP, WM_EXITMENULOOP},
+                                     std::pair<UINT, UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}}) {
+    ExpectTickInTheNextSecond("loop entered", enter, 0, Came::WINDOW_TIMER);
+    EXPECT_EQ(shell_.ticker.Waitable(), nullptr);
+    ExpectTickInTheNextSecond("tick in the loop", WM_TIMER, CLOCK_TIMER_ID, Came::WINDOW_TIMER);
+    ExpectTickInTheNextSecond("loop left", leave, 0, Came::WAITABLE);
+  }
 }
 
 // As when a tick was lost to sleep or the clock jumped past it.

@@ -24,6 +24,7 @@ struct PreviewClock {
   explicit PreviewClock(PreviewSession& s) : session(s) {}
   // CurrentSkin and the preview window.
   Clock clock;
+  SecondTimer ticker;
   PreviewSession& session;
   // Set while an Escape pressed on the preview is down; its release ends the preview.
   bool escapeDown = false;
@@ -42,10 +43,15 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         KillTimer(window, RELOAD_TIMER_ID);
         if (preview->session.Reload(preview->clock)) CentreClockWindow(window);
       } else {
-        preview->clock.Draw();
-        ArmClockTimer(window);
+        preview->ticker.Tick(preview->clock, false);
       }
       return 0;
+    case WM_ENTERSIZEMOVE:
+      preview->ticker.EnterModal(window);
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_EXITSIZEMOVE:
+      preview->ticker.LeaveModal(preview->clock);
+      return DefWindowProcW(window, message, wParam, lParam);
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) preview->escapeDown = true;
       return 0;
@@ -63,22 +69,23 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
 }
 
-// Closes the change notification it holds.
+struct ChangeWatchTraits : platform::Uncounted {
+  using Handle = HANDLE;
+  static Handle Empty() { return INVALID_HANDLE_VALUE; }
+  static void Close(Handle handle) { FindCloseChangeNotification(handle); }
+};
+
+// A change notification on a folder, closed when it goes.
 class ChangeWatch {
  public:
   ChangeWatch(const std::wstring& folder, BOOL subtree, DWORD changes)
       : handle_(FindFirstChangeNotificationW(folder.c_str(), subtree, changes)) {}
-  ~ChangeWatch() {
-    if (Watching()) FindCloseChangeNotification(handle_);
-  }
-  ChangeWatch(const ChangeWatch&) = delete;
-  ChangeWatch& operator=(const ChangeWatch&) = delete;
 
-  bool Watching() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
+  bool Watching() const { return static_cast<bool>(handle_); }
+  HANDLE Get() const { return handle_.Get(); }
 
  private:
-  HANDLE handle_;
+  platform::UniqueHandle<ChangeWatchTraits> handle_;
 };
 
 // What the preview waits on besides its messages: the skin's folder and all below it while it is
@@ -136,26 +143,30 @@ class FolderWatches {
   bool folderMayHaveChanged_ = false;
 };
 
-// The message loop, woken also by a change the watches see: the first change of a burst sets the
-// reload timer going. The quit message's code when the window has gone.
-int RunLoop(HWND window, FolderWatches& watches) {
+// The message loop, woken also by the tick and by a change the watches see: the first change of a
+// burst sets the reload timer going. The quit message's code when the window has gone.
+int RunLoop(HWND window, PreviewClock& preview, FolderWatches& watches) {
   for (;;) {
+    HANDLE handles[3] = {};
     DWORD count = 0;
-    const HANDLE* handles = watches.Handles(&count);
-    const DWORD woken = MsgWaitForMultipleObjects(count, handles, FALSE, INFINITE, QS_ALLINPUT);
-    if (woken >= WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) {
+    if (const HANDLE timer = preview.ticker.Waitable()) handles[count++] = timer;
+    const DWORD watched = count;
+    DWORD watchCount = 0;
+    const HANDLE* watching = watches.Handles(&watchCount);
+    for (DWORD i = 0; i < watchCount; ++i) handles[count++] = watching[i];
+    const DWORD woken =
+        MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (watched == 1 && woken == WAIT_OBJECT_0) {
+      preview.ticker.Tick(preview.clock, false);
+    } else if (woken >= WAIT_OBJECT_0 + watched && woken < WAIT_OBJECT_0 + count) {
       const HANDLE signalled = handles[woken - WAIT_OBJECT_0];
       FindNextChangeNotification(signalled);
       watches.Saw(signalled);
       SetTimer(window, RELOAD_TIMER_ID, RELOAD_DELAY_MS, nullptr);
       continue;
     }
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    int code = 0;
+    if (!DispatchQueued(&code)) return code;
     if (watches.RenewAfterAReading()) SetTimer(window, RELOAD_TIMER_ID, RELOAD_DELAY_MS, nullptr);
   }
 }
@@ -188,9 +199,9 @@ int RunPreview(PreviewSession& session) {
   // The folder and all below it, and the folder above; a file the settings name elsewhere (../)
   // goes unwatched.
   FolderWatches watches(session);
-  ShowClockWindow(preview.clock);
+  ShowClockWindow(preview.clock, preview.ticker);
   SetForegroundWindow(window);
-  const int status = RunLoop(window, watches);
+  const int status = RunLoop(window, preview, watches);
   ReleaseSkinImages(preview.clock.CurrentSkin);
   return status;
 }
