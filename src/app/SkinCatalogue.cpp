@@ -59,6 +59,14 @@ SkinCatalogue BuildCatalogue(const std::vector<SkinPlace>& places, const SkinLoa
   return CatalogueOf(names, load);
 }
 
+SkinEntryPlace PlaceOfSkinEntry(std::int32_t identifier, std::size_t skins) {
+  const auto number = static_cast<std::size_t>(identifier - SKIN_COMMAND_BASE - 1);
+  if (skins <= SKINS_PER_LIST) return {false, 0, number, skins};
+  const std::size_t list = number / SKINS_PER_LIST;
+  return {true, list, number % SKINS_PER_LIST,
+          std::min(SKINS_PER_LIST, skins - list * SKINS_PER_LIST)};
+}
+
 CommandOutcome DispatchCommand(const SkinCommandMap& commands, std::uint16_t identifier,
                                const SkinLoader& load) {
   const auto found = commands.find(identifier);

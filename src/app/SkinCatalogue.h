@@ -68,6 +68,17 @@ SkinCatalogue BuildCatalogue(const std::vector<platform::FolderEntry>& listing,
 // its order, and load is called with each one's name until one succeeds.
 SkinCatalogue BuildCatalogue(const std::vector<SkinPlace>& places, const SkinLoader& load);
 
+// Where a skin's entry sits in the menu of `skins` listed skins: in the menu itself when there are
+// no lists, else in list `list` (the menu's own position `list`); at `position` there, among
+// `count` skin entries.
+struct SkinEntryPlace {
+  bool inList = false;
+  std::size_t list = 0;
+  std::size_t position = 0;
+  std::size_t count = 0;
+};
+SkinEntryPlace PlaceOfSkinEntry(std::int32_t identifier, std::size_t skins);
+
 enum class CommandOutcome { SKIN_LOADED, SKIN_REFUSED, EXIT };
 
 // A menu command: an identifier in the table loads that skin (whether it loads or not, the program

@@ -109,6 +109,25 @@ TEST(SkinCatalogue, ALongListGoesInListsOfTwoHundred) {
                                                    L"Skins 401 to 450"}));
 }
 
+TEST(SkinCatalogue, EachSkinEntryHasItsPlaceInTheMenu) {
+  const struct {
+    std::int32_t identifier;
+    std::size_t skins;
+    bool inList;
+    std::size_t list, position, count;
+  } cases[] = {{5121, 3, false, 0, 0, 3},       {5123, 3, false, 0, 2, 3},
+               {5320, 200, false, 0, 199, 200}, {5121, 450, true, 0, 0, 200},
+               {5321, 450, true, 1, 0, 200},    {5570, 450, true, 2, 49, 50},
+               {65533, 60413, true, 302, 12, 13}};
+  for (const auto& c : cases) {
+    const SkinEntryPlace place = PlaceOfSkinEntry(c.identifier, c.skins);
+    EXPECT_EQ(place.inList, c.inList) << c.identifier;
+    EXPECT_EQ(place.list, c.list) << c.identifier;
+    EXPECT_EQ(place.position, c.position) << c.identifier;
+    EXPECT_EQ(place.count, c.count) << c.identifier;
+  }
+}
+
 TEST(SkinCatalogue, LoadsInListingOrderUntilOneLoads) {
   const struct {
     const char* what;

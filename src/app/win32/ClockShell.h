@@ -110,6 +110,8 @@ struct ClockShell {
   // the Escape that closes the context menu goes down in the menu, and its release then comes to
   // the clock, which the menu made the foreground window.
   bool escapeDown = false;
+  // The skin entry that has the menu's radio check; 0 for none.
+  std::int32_t markedSkin = 0;
 };
 
 // The window procedure of a window created with its ClockShell as the creation data; a window
@@ -120,7 +122,11 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 void AddTrayIcon(ClockShell& shell, HWND window);
 
 // Marks the skin entry `identifier` in ClockMenu with the radio check, and no other skin entry.
-void MarkSkinInUse(const ClockShell& shell, std::int32_t identifier);
+void MarkSkinInUse(ClockShell& shell, std::int32_t identifier);
+
+// The catalogue's entries appended to the menu: the skins, in sub-menus when it has lists, then
+// the break and Exit.
+void AppendCatalogue(HMENU menu, const SkinCatalogue& catalogue);
 
 // Waits for messages and the timer's ticks until WM_QUIT; its code.
 int RunTickingLoop(const Clock& clock, SecondTimer& ticker);

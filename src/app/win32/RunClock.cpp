@@ -34,11 +34,9 @@ bool BuildMenu(ClockShell& shell) {
     return LoadSkin(shell.clock, name);
   };
   SkinCatalogue catalogue = BuildCatalogue(platform::ListFolder(SkinsFolder()), load);
-  for (const MenuEntry& entry : catalogue.entries) {
-    if (entry.kind == MenuEntryKind::LIST) continue;
-    const UINT flags = entry.kind == MenuEntryKind::BREAK ? MF_MENUBARBREAK : MF_STRING;
-    AppendMenuW(shell.ClockMenu, flags, static_cast<UINT_PTR>(entry.identifier),
-                entry.kind == MenuEntryKind::BREAK ? nullptr : entry.text.c_str());
+  AppendCatalogue(shell.ClockMenu, catalogue);
+  if (catalogue.unlisted > 0) {
+    OutputDebugStringW((L"skinclock: " + UnlistedSkinsText(catalogue.unlisted) + L"\n").c_str());
   }
   shell.SkinCommandTable = std::move(catalogue.commands);
   if (catalogue.loaded) MarkSkinInUse(shell, catalogue.inUse);

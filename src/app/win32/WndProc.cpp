@@ -96,11 +96,56 @@ ClockShell::~ClockShell() {
   ReleaseSkinImages(clock.CurrentSkin);
 }
 
-void MarkSkinInUse(const ClockShell& shell, std::int32_t identifier) {
+void AppendCatalogue(HMENU menu, const SkinCatalogue& catalogue) {
+  HMENU list = menu;
+  for (const MenuEntry& entry : catalogue.entries) {
+    const auto identifier = static_cast<UINT_PTR>(entry.identifier);
+    switch (entry.kind) {
+      case MenuEntryKind::LIST:
+        // Destroyed with the menu it is appended to.
+        list = CreatePopupMenu();
+        if (list == nullptr) {
+          list = menu;
+        } else {
+          AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(list),
+                      entry.text.c_str());
+        }
+        break;
+      case MenuEntryKind::SKIN:
+        AppendMenuW(list, MF_STRING, identifier, entry.text.c_str());
+        break;
+      case MenuEntryKind::BREAK:
+        AppendMenuW(menu, MF_MENUBARBREAK, identifier, nullptr);
+        break;
+      case MenuEntryKind::EXIT:
+        AppendMenuW(menu, MF_STRING, identifier, entry.text.c_str());
+        break;
+    }
+  }
+}
+
+namespace {
+
+HMENU ListOf(HMENU menu, const SkinEntryPlace& place) {
+  return place.inList ? GetSubMenu(menu, static_cast<int>(place.list)) : menu;
+}
+
+}  // namespace
+
+void MarkSkinInUse(ClockShell& shell, std::int32_t identifier) {
   if (shell.ClockMenu == nullptr || shell.SkinCommandTable.empty()) return;
-  CheckMenuRadioItem(shell.ClockMenu, static_cast<UINT>(shell.SkinCommandTable.begin()->first),
-                     static_cast<UINT>(shell.SkinCommandTable.rbegin()->first),
-                     static_cast<UINT>(identifier), MF_BYCOMMAND);
+  const std::size_t skins = shell.SkinCommandTable.size();
+  // A radio group lies within one menu: the list that held the mark gives it up. By position, as
+  // a search by identifier would make a long list cost its square.
+  if (shell.markedSkin != 0 && shell.markedSkin != identifier) {
+    const SkinEntryPlace before = PlaceOfSkinEntry(shell.markedSkin, skins);
+    CheckMenuItem(ListOf(shell.ClockMenu, before), static_cast<UINT>(before.position),
+                  MF_BYPOSITION | MF_UNCHECKED);
+  }
+  const SkinEntryPlace place = PlaceOfSkinEntry(identifier, skins);
+  CheckMenuRadioItem(ListOf(shell.ClockMenu, place), 0, static_cast<UINT>(place.count - 1),
+                     static_cast<UINT>(place.position), MF_BYPOSITION);
+  shell.markedSkin = identifier;
 }
 
 void AddTrayIcon(ClockShell& shell, HWND window) {

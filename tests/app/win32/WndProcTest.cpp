@@ -222,6 +222,53 @@ TEST_F(ClockWindowProc, TheSkinInUseIsCheckedAndARefusedChoiceMovesNoCheck) {
   shell_.ClockMenu = nullptr;
 }
 
+// A long list goes in sub-menus, identifiers unbroken across them, and the one radio check moves
+// from list to list with the skin in use.
+TEST(ClockMenu, ALongListIsInSubMenusWithOneCheckAcrossThem) {
+  std::vector<platform::FolderEntry> listing;
+  for (int i = 0; i < 450; ++i) listing.push_back({L"s" + std::to_wstring(i), true});
+  const SkinCatalogue catalogue =
+      BuildCatalogue(listing, [](const std::wstring& name) { return name == L"s0"; });
+  ClockShell shell;
+  shell.ClockMenu = CreatePopupMenu();
+  AppendCatalogue(shell.ClockMenu, catalogue);
+  shell.SkinCommandTable = catalogue.commands;
+  // Three lists, the break and Exit.
+  ASSERT_EQ(GetMenuItemCount(shell.ClockMenu), 5);
+  const HMENU lists[] = {GetSubMenu(shell.ClockMenu, 0), GetSubMenu(shell.ClockMenu, 1),
+                         GetSubMenu(shell.ClockMenu, 2)};
+  EXPECT_EQ(GetMenuItemCount(lists[0]), 200);
+  EXPECT_EQ(GetMenuItemCount(lists[2]), 50);
+  EXPECT_EQ(GetMenuItemID(lists[1], 0), 5321u);
+  EXPECT_EQ(GetMenuItemID(lists[2], 49), 5570u);
+  EXPECT_EQ(GetMenuItemID(shell.ClockMenu, 4), 5572u);  // Exit
+  wchar_t text[32] = {};
+  GetMenuStringW(shell.ClockMenu, 2, text, 32, MF_BYPOSITION);
+  EXPECT_STREQ(text, L"Skins 401 to 450");
+  const auto checked = [&shell](UINT id) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE | MIIM_FTYPE;
+    GetMenuItemInfoW(shell.ClockMenu, id, FALSE, &info);
+    return (info.fState & MFS_CHECKED) != 0;
+  };
+  const auto marks = [&] {
+    std::vector<UINT> found;
+    for (UINT id = 5121; id <= 5570; ++id) {
+      if (checked(id)) found.push_back(id);
+    }
+    return found;
+  };
+  MarkSkinInUse(shell, catalogue.inUse);
+  EXPECT_EQ(marks(), std::vector<UINT>{5121});
+  MarkSkinInUse(shell, 5570);
+  EXPECT_EQ(marks(), std::vector<UINT>{5570});
+  MarkSkinInUse(shell, 5400);
+  EXPECT_EQ(marks(), std::vector<UINT>{5400});
+  DestroyMenu(shell.ClockMenu);
+  shell.ClockMenu = nullptr;
+}
+
 TEST_F(ClockWindowProc, EscapeReleasedEndsOtherKeysDoNot) {
   for (const WPARAM key : {WPARAM{'A'}, WPARAM{VK_RETURN}}) {
     SendMessageW(window_, WM_KEYDOWN, key, 0);
