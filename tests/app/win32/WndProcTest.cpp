@@ -4,7 +4,7 @@
 
 #include "face/TimeSample.h"
 #include "platform/win32/ClockWindowWin32.h"
-#include "skin/SkinFiles.h"
+#include "SkinFiles.h"
 
 #include <gtest/gtest.h>
 
