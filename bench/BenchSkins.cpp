@@ -57,7 +57,8 @@ Picture Needle(int width, int height, int r, int g, int b) {
     const double half = std::max(0.5, (0.15 + 0.35 * y / std::max(1, height - 1)) * width);
     for (int x = 0; x < width; ++x) {
       const double alpha = half - std::abs(x - c) + 0.5;
-      if (alpha > 0) p.pixels[static_cast<std::size_t>(y) * width + x] = Premultiplied(alpha, r, g, b);
+      if (alpha > 0)
+        p.pixels[static_cast<std::size_t>(y) * width + x] = Premultiplied(alpha, r, g, b);
     }
   }
   return p;

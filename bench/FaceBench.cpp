@@ -1,6 +1,6 @@
 // Composing the face against the least work any composition must do, loading skins, and (on
-// Linux) the window's own presenting, for square dials from 120 to 1920 px. After the runs a summary gives the ratio to the floor and
-// the exponent k of cost ~ (W x H)^k.
+// Linux) the window's own presenting, for square dials from 120 to 1920 px. After the runs a
+// summary gives the ratio to the floor and the exponent k of cost ~ (W x H)^k.
 
 #include "BenchSkins.h"
 #include "app/LoadSkin.h"
@@ -219,8 +219,8 @@ void PrintSummary(const Collector& collector) {
   };
   std::printf("\nSUMMARY (%s)\n", SKINCLOCK_BENCH_PLATFORM);
   std::printf("%6s %12s %12s %12s %12s %8s %10s %12s %12s %8s %10s\n", "dial", "compose_us",
-              "surface_us", "+dial_us", "floor_us", "ratio", "ns/px", "loadskin_us",
-              "window_us", "ratio", "tick_us");
+              "surface_us", "+dial_us", "floor_us", "ratio", "ns/px", "loadskin_us", "window_us",
+              "ratio", "tick_us");
   for (int size : SIZES) {
     const std::int64_t pixels = static_cast<std::int64_t>(size) * size;
     const double c = at(compose, pixels);
@@ -231,9 +231,10 @@ void PrintSummary(const Collector& collector) {
                 c * 1000 / static_cast<double>(pixels), at(load, pixels), w, w / f,
                 at(tick, pixels));
   }
-  std::printf("growth exponent k in time ~ (W x H)^k, 120..1920 px: compose %.2f, floor %.2f, "
-              "LoadSkin %.2f\n",
-              GrowthExponent(compose), GrowthExponent(floor), GrowthExponent(load));
+  std::printf(
+      "growth exponent k in time ~ (W x H)^k, 120..1920 px: compose %.2f, floor %.2f, "
+      "LoadSkin %.2f\n",
+      GrowthExponent(compose), GrowthExponent(floor), GrowthExponent(load));
 }
 
 }  // namespace

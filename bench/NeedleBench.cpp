@@ -35,8 +35,11 @@ const Scene& SceneOfSize(int size) {
   auto found = scenes.find(size);
   if (found != scenes.end()) return found->second;
   const SkinRecord skin = MakeBenchSkin(size);
-  Scene scene{skin.dialImage->picture().copy(), skin.secondImage->picture().copy(),
-              skin.secondCenterX, skin.secondCenterY, {}};
+  Scene scene{skin.dialImage->picture().copy(),
+              skin.secondImage->picture().copy(),
+              skin.secondCenterX,
+              skin.secondCenterY,
+              {}};
   scene.blocks = platform::OccupiedBlocks(
       {reinterpret_cast<const std::uint32_t*>(scene.needle.constBits()), scene.needle.width(),
        scene.needle.height(), static_cast<int>(scene.needle.bytesPerLine() / 4)});
@@ -89,13 +92,14 @@ void NeedlePixman(benchmark::State& state) {
     pixman_image_t* source = pixman_image_create_bits(
         PIXMAN_a8r8g8b8, needle.width(), needle.height(),
         reinterpret_cast<std::uint32_t*>(needle.bits()), static_cast<int>(needle.bytesPerLine()));
-    pixman_image_t* target = pixman_image_create_bits(
-        PIXMAN_a8r8g8b8, face.width(), face.height(), reinterpret_cast<std::uint32_t*>(face.bits()),
-        static_cast<int>(face.bytesPerLine()));
+    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, face.width(), face.height(),
+                                                      reinterpret_cast<std::uint32_t*>(face.bits()),
+                                                      static_cast<int>(face.bytesPerLine()));
     pixman_image_set_transform(source, &transform);
     pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    const QRect reach = place.mapRect(QRectF(scene.needle.rect())).toAlignedRect().adjusted(-1, -1, 1, 1) &
-                        QRect(0, 0, size, size);
+    const QRect reach =
+        place.mapRect(QRectF(scene.needle.rect())).toAlignedRect().adjusted(-1, -1, 1, 1) &
+        QRect(0, 0, size, size);
     pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, reach.x(), reach.y(), 0, 0,
                              reach.x(), reach.y(), reach.width(), reach.height());
     pixman_image_unref(source);
@@ -108,16 +112,18 @@ void NeedleOwn(benchmark::State& state) {
     const QTransform back = place.inverted();
     const platform::FaceToPictureMap map{back.m11(), back.m12(), back.m21(),
                                          back.m22(), back.dx(),  back.dy()};
-    const QRect reach = place.mapRect(QRectF(scene.needle.rect())).toAlignedRect().adjusted(-1, -1, 1, 1) &
-                        QRect(0, 0, size, size);
-    const platform::PixelRect area{reach.left(), reach.top(), reach.right() + 1, reach.bottom() + 1};
-    platform::DrawResampled({reinterpret_cast<std::uint32_t*>(face.bits()), face.width(),
-                             face.height(), static_cast<int>(face.bytesPerLine() / 4)},
-                            {reinterpret_cast<const std::uint32_t*>(scene.needle.constBits()),
-                             scene.needle.width(), scene.needle.height(),
-                             static_cast<int>(scene.needle.bytesPerLine() / 4),
-                             scene.blocks.data()},
-                            map, &area, 1, false);
+    const QRect reach =
+        place.mapRect(QRectF(scene.needle.rect())).toAlignedRect().adjusted(-1, -1, 1, 1) &
+        QRect(0, 0, size, size);
+    const platform::PixelRect area{reach.left(), reach.top(), reach.right() + 1,
+                                   reach.bottom() + 1};
+    platform::DrawResampled(
+        {reinterpret_cast<std::uint32_t*>(face.bits()), face.width(), face.height(),
+         static_cast<int>(face.bytesPerLine() / 4)},
+        {reinterpret_cast<const std::uint32_t*>(scene.needle.constBits()), scene.needle.width(),
+         scene.needle.height(), static_cast<int>(scene.needle.bytesPerLine() / 4),
+         scene.blocks.data()},
+        map, &area, 1, false);
   });
 }
 
@@ -127,9 +133,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   QGuiApplication application(argc, argv);
-  for (const auto& [name, function] : {std::pair{"NeedleQt", &NeedleQt},
-                                       std::pair{"NeedlePixman", &NeedlePixman},
-                                       std::pair{"NeedleOwn", &NeedleOwn}}) {
+  for (const auto& [name, function] :
+       {std::pair{"NeedleQt", &NeedleQt}, std::pair{"NeedlePixman", &NeedlePixman},
+        std::pair{"NeedleOwn", &NeedleOwn}}) {
     auto* b = benchmark::RegisterBenchmark(name, function);
     for (int size : SIZES) b->Arg(size);
     b->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -24,10 +24,9 @@ SkinCatalogue CatalogueOf(const std::vector<std::wstring>& names, const SkinLoad
     const auto number = static_cast<std::size_t>(identifier - SKIN_COMMAND_BASE);
     if (number == listed) break;
     if (listed > SKINS_PER_LIST && number % SKINS_PER_LIST == 0) {
-      catalogue.entries.push_back(
-          {MenuEntryKind::LIST, 0,
-           L"Skins " + std::to_wstring(number + 1) + L" to " +
-               std::to_wstring(std::min(number + SKINS_PER_LIST, listed))});
+      catalogue.entries.push_back({MenuEntryKind::LIST, 0,
+                                   L"Skins " + std::to_wstring(number + 1) + L" to " +
+                                       std::to_wstring(std::min(number + SKINS_PER_LIST, listed))});
     }
     ++identifier;
     catalogue.entries.push_back({MenuEntryKind::SKIN, identifier, SkinEntryText(name)});

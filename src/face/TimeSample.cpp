@@ -59,8 +59,7 @@ TimeSample SampleFromLocalTime(const std::tm* local, int millisecond) {
     return sample;
   }
   sample.valid = back.wYear == in.wYear && back.wMonth == in.wMonth && back.wDay == in.wDay &&
-                 back.wHour == in.wHour && back.wMinute == in.wMinute &&
-                 back.wSecond == in.wSecond;
+                 back.wHour == in.wHour && back.wMinute == in.wMinute && back.wSecond == in.wSecond;
   if (sample.valid) sample.date = date;
   return sample;
 }

@@ -8,7 +8,8 @@ namespace platform {
 bool PlacedDraw::SameAs(const PlacedDraw& other) const {
   if (key != other.key) return false;
   for (int i = 0; i < 4; ++i) {
-    if (quad.corners[i].x != other.quad.corners[i].x || quad.corners[i].y != other.quad.corners[i].y) {
+    if (quad.corners[i].x != other.quad.corners[i].x ||
+        quad.corners[i].y != other.quad.corners[i].y) {
       return false;
     }
   }

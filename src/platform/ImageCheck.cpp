@@ -14,7 +14,9 @@ std::uint32_t Big32(const std::uint8_t* p) {
          p[3];
 }
 std::uint32_t Big16(const std::uint8_t* p) { return (std::uint32_t{p[0]} << 8) | p[1]; }
-std::uint32_t Little16(const std::uint8_t* p) { return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8); }
+std::uint32_t Little16(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8);
+}
 std::uint32_t Little32(const std::uint8_t* p) { return Little16(p) | (Little16(p + 2) << 16); }
 
 std::uint64_t Magnitude(std::int32_t value) {
@@ -154,8 +156,8 @@ bool JpegMayDecode(const std::uint8_t* bytes, std::size_t size, Bound& bound) {
     }
     if (marker == 0xD9 || marker == 0xDA) return true;
     const std::size_t length = Big16(bytes + at + 2);
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
       if (at + 9 > size) return true;
       return bound.Allows(Big16(bytes + at + 7), Big16(bytes + at + 5));
@@ -176,7 +178,8 @@ ImageFormat ImageFormatOf(const std::uint8_t* bytes, std::size_t size) {
   if (bytes == nullptr) return ImageFormat::UNKNOWN;
   if (StartsWith(bytes, size, "\x89PNG\r\n\x1a\n")) return ImageFormat::PNG;
   if (StartsWith(bytes, size, "BM")) return ImageFormat::BMP;
-  if (StartsWith(bytes, size, "GIF87a") || StartsWith(bytes, size, "GIF89a")) return ImageFormat::GIF;
+  if (StartsWith(bytes, size, "GIF87a") || StartsWith(bytes, size, "GIF89a"))
+    return ImageFormat::GIF;
   if (StartsWith(bytes, size, "\xFF\xD8")) return ImageFormat::JPEG;
   return ImageFormat::UNKNOWN;
 }
@@ -222,8 +225,8 @@ const char* ForeignFormatOf(const std::uint8_t* bytes, std::size_t size) {
   }
   if (at(0, "\1\0\0\0"sv) && at(40, " EMF"sv)) return "an EMF metafile";
   // The placeable header, or a plain one: in memory or on disk, nine words long, version 1 or 3.
-  const bool plainWmf = (at(0, "\1\0\x09\0"sv) || at(0, "\2\0\x09\0"sv)) &&
-                        (at(4, "\0\1"sv) || at(4, "\0\3"sv));
+  const bool plainWmf =
+      (at(0, "\1\0\x09\0"sv) || at(0, "\2\0\x09\0"sv)) && (at(4, "\0\1"sv) || at(4, "\0\3"sv));
   if (at(0, "\xD7\xCD\xC6\x9A"sv) || plainWmf) return "a WMF metafile";
   if (at(0, "RIFF"sv) && at(8, "WEBP"sv)) return "a WebP image";
   if (at(0, "\x8AMNG\r\n\x1A\n"sv)) return "an MNG animation";

@@ -82,7 +82,8 @@ int BlockColumns(const PictureRows& p) { return (p.width + PICTURE_BLOCK - 1) / 
 // The mark of the block holding tap (i, j), for -1 <= i < width and -1 <= j < height: a tap row
 // or column of -1 reaches only into block 0, whose mark takes in its neighbours.
 inline std::int32_t BlockOf(const PictureRows& p, int i, int j) {
-  return p.blocks[(std::max(j, 0) / PICTURE_BLOCK) * BlockColumns(p) + std::max(i, 0) / PICTURE_BLOCK];
+  return p
+      .blocks[(std::max(j, 0) / PICTURE_BLOCK) * BlockColumns(p) + std::max(i, 0) / PICTURE_BLOCK];
 }
 
 // One row's run of `count` pixels from picture point (u, v), stepping (ux, vx) per pixel.
@@ -168,8 +169,8 @@ SKINCLOCK_AVX2 inline __m256i OverWide(__m256i s, __m256i d) {
   const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
   // 255 less the source's alpha, in both 16-bit halves of each lane.
   const __m256i alpha = _mm256_srli_epi32(s, 24);
-  const __m256i keep =
-      _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255),
+                                        _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)));
   const __m256i rb = ScaleWide(_mm256_and_si256(d, mask), keep);
   const __m256i ag = ScaleWide(_mm256_and_si256(_mm256_srli_epi32(d, 8), mask), keep);
   return _mm256_add_epi32(s, _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8)));
@@ -196,16 +197,17 @@ SKINCLOCK_AVX2 inline void StoreLanes(std::uint32_t* out, int left, __m256i step
 }
 
 template <bool COPY>
-SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p,
-                                            std::int64_t u0, std::int64_t v0, const Fixed& k,
-                                            int count) {
+SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p, std::int64_t u0,
+                           std::int64_t v0, const Fixed& k, int count) {
   const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i ux = _mm256_set1_epi32(static_cast<int>(k.ux));
   const __m256i vx = _mm256_set1_epi32(static_cast<int>(k.vx));
   const __m256i ux8 = _mm256_set1_epi32(static_cast<int>(k.ux * 8));
   const __m256i vx8 = _mm256_set1_epi32(static_cast<int>(k.vx * 8));
-  __m256i u = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)), _mm256_mullo_epi32(steps, ux));
-  __m256i v = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v0)), _mm256_mullo_epi32(steps, vx));
+  __m256i u =
+      _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(u0)), _mm256_mullo_epi32(steps, ux));
+  __m256i v =
+      _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(v0)), _mm256_mullo_epi32(steps, vx));
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i width = _mm256_set1_epi32(p.width);
   const __m256i height = _mm256_set1_epi32(p.height);
@@ -245,7 +247,8 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p,
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(j, stride), i);
     const __m256i tl = TapWide(src, at, _mm256_and_si256(_mm256_and_si256(i0ok, j0ok), any));
     const __m256i tr = TapWide(src + 1, at, _mm256_and_si256(_mm256_and_si256(i1ok, j0ok), any));
-    const __m256i bl = TapWide(src + p.stride, at, _mm256_and_si256(_mm256_and_si256(i0ok, j1ok), any));
+    const __m256i bl =
+        TapWide(src + p.stride, at, _mm256_and_si256(_mm256_and_si256(i0ok, j1ok), any));
     const __m256i br =
         TapWide(src + p.stride + 1, at, _mm256_and_si256(_mm256_and_si256(i1ok, j1ok), any));
     const __m256i wu32 = _mm256_and_si256(_mm256_srli_epi32(u, FRACTION_BITS - 8), byte);
@@ -370,7 +373,8 @@ std::vector<std::int32_t> OccupiedBlocks(const PictureRows& picture) {
   for (int y = 0; y < picture.height; ++y) {
     const std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.stride;
     for (int x = 0; x < picture.width; ++x) {
-      if (row[x] != 0) own[static_cast<std::size_t>(y / PICTURE_BLOCK) * columns + x / PICTURE_BLOCK] = 1;
+      if (row[x] != 0)
+        own[static_cast<std::size_t>(y / PICTURE_BLOCK) * columns + x / PICTURE_BLOCK] = 1;
     }
   }
   // A point's taps are (i, j) to (i + 1, j + 1), and its mark is read at (i, j)'s block: the

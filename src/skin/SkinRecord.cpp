@@ -7,14 +7,12 @@ using NumberField = std::int32_t SkinRecord::*;
 
 constexpr ImageField IMAGES[SKIN_PART_COUNT] = {&SkinRecord::dialImage, &SkinRecord::hourImage,
                                                 &SkinRecord::minuteImage, &SkinRecord::secondImage};
-constexpr NumberField CENTERS_X[SKIN_PART_COUNT] = {&SkinRecord::dialCenterX,
-                                                    &SkinRecord::hourCenterX,
-                                                    &SkinRecord::minuteCenterX,
-                                                    &SkinRecord::secondCenterX};
-constexpr NumberField CENTERS_Y[SKIN_PART_COUNT] = {&SkinRecord::dialCenterY,
-                                                    &SkinRecord::hourCenterY,
-                                                    &SkinRecord::minuteCenterY,
-                                                    &SkinRecord::secondCenterY};
+constexpr NumberField CENTERS_X[SKIN_PART_COUNT] = {
+    &SkinRecord::dialCenterX, &SkinRecord::hourCenterX, &SkinRecord::minuteCenterX,
+    &SkinRecord::secondCenterX};
+constexpr NumberField CENTERS_Y[SKIN_PART_COUNT] = {
+    &SkinRecord::dialCenterY, &SkinRecord::hourCenterY, &SkinRecord::minuteCenterY,
+    &SkinRecord::secondCenterY};
 
 }  // namespace
 

@@ -19,8 +19,9 @@ std::int32_t ParseDecimal(const std::wstring& text) {
   }
   // Accumulate in 64 bits and stop growing once past the 32-bit range, so no digit count can
   // overflow the accumulator.
-  const std::int64_t limit = negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
-                                      : std::numeric_limits<std::int32_t>::max();
+  const std::int64_t limit =
+      negative ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+               : std::numeric_limits<std::int32_t>::max();
   std::int64_t value = 0;
   for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
     if (value <= limit) value = value * 10 + (text[i] - L'0');

@@ -15,7 +15,7 @@ enum class XmlLoadFault {
   FILE_NOT_READ,       // missing, not a regular file, or larger than SETTINGS_FILE_SIZE_CAP
   ENGINE_UNAVAILABLE,  // no engine could be made or set up (Windows)
   NOT_WELL_FORMED,
-  DOCUMENT_TYPE,       // well formed, but with a document type declaration
+  DOCUMENT_TYPE,  // well formed, but with a document type declaration
 };
 
 // Where and why a file is not well formed, as its engine tells it.

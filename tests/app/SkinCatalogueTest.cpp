@@ -33,7 +33,7 @@ std::vector<std::int32_t> Identifiers(const SkinCatalogue& catalogue) {
 TEST(SkinCatalogue, ListsSkinFoldersInListingOrderFromTheFirstEntry) {
   // Not sorted, and the first entry is a skin: it must not be passed over.
   const std::vector<FolderEntry> listing = {
-      {L"Zeta", true}, {L".", true}, {L"..", true}, {L"readme.txt", false},
+      {L"Zeta", true},    {L".", true},     {L"..", true},     {L"readme.txt", false},
       {L".hidden", true}, {L"Alpha", true}, {L"notes", false}, {L"Mid", true}};
   FakeLoader loader{{L"Mid"}, {}};
   const SkinCatalogue catalogue = BuildCatalogue(listing, loader.Bind());
@@ -115,9 +115,9 @@ TEST(SkinCatalogue, EachSkinEntryHasItsPlaceInTheMenu) {
     std::size_t skins;
     bool inList;
     std::size_t list, position, count;
-  } cases[] = {{5121, 3, false, 0, 0, 3},       {5123, 3, false, 0, 2, 3},
-               {5320, 200, false, 0, 199, 200}, {5121, 450, true, 0, 0, 200},
-               {5321, 450, true, 1, 0, 200},    {5570, 450, true, 2, 49, 50},
+  } cases[] = {{5121, 3, false, 0, 0, 3},        {5123, 3, false, 0, 2, 3},
+               {5320, 200, false, 0, 199, 200},  {5121, 450, true, 0, 0, 200},
+               {5321, 450, true, 1, 0, 200},     {5570, 450, true, 2, 49, 50},
                {65533, 60413, true, 302, 12, 13}};
   for (const auto& c : cases) {
     const SkinEntryPlace place = PlaceOfSkinEntry(c.identifier, c.skins);
@@ -248,13 +248,12 @@ TEST(CommandDispatch, FoundKeyLoadsItsSkinAnyOtherIdentifierEnds) {
     std::uint16_t identifier;
     CommandOutcome outcome;
     const wchar_t* loaded;  // null: no load
-  } cases[] = {{5121, CommandOutcome::SKIN_LOADED, L"A"},
-               {5122, CommandOutcome::SKIN_REFUSED, L"B"},
-               {5123, CommandOutcome::EXIT, nullptr},  // break entry
-               {5124, CommandOutcome::EXIT, nullptr},  // exit entry
-               {5120, CommandOutcome::EXIT, nullptr},
-               {0, CommandOutcome::EXIT, nullptr},
-               {65535, CommandOutcome::EXIT, nullptr}};
+  } cases[] = {
+      {5121, CommandOutcome::SKIN_LOADED, L"A"}, {5122, CommandOutcome::SKIN_REFUSED, L"B"},
+      {5123, CommandOutcome::EXIT, nullptr},  // break entry
+      {5124, CommandOutcome::EXIT, nullptr},  // exit entry
+      {5120, CommandOutcome::EXIT, nullptr},     {0, CommandOutcome::EXIT, nullptr},
+      {65535, CommandOutcome::EXIT, nullptr}};
   for (const auto& c : cases) {
     FakeLoader loader{{L"A"}, {}};  // B is refused: that still keeps the program going
     EXPECT_EQ(DispatchCommand(commands, c.identifier, loader.Bind()), c.outcome) << c.identifier;

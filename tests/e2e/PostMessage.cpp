@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
                ? 0
                : 1;
   }
-  const UINT id = message < 0 ? RegisterWindowMessageW(L"TaskbarCreated") : static_cast<UINT>(message);
+  const UINT id =
+      message < 0 ? RegisterWindowMessageW(L"TaskbarCreated") : static_cast<UINT>(message);
   const auto wParam = static_cast<WPARAM>(std::strtoull(argv[3], nullptr, 0));
   const auto lParam = static_cast<LPARAM>(std::strtoll(argv[4], nullptr, 0));
   return PostMessageW(window, id, wParam, lParam) ? 0 : 1;

@@ -92,22 +92,40 @@ INSTANTIATE_TEST_SUITE_P(
     Times, NeedlesAtTimes,
     ::testing::Values(
         // The far end right of the centre, the 10-pixel tail behind the pivot, nothing at twelve.
-        NeedleCase{"HourAtThree", 3, 0, 0, false, 2, 70,
-                   {{160, 100, RED}, {105, 100, RED}, {95, 100, RED}, {80, 100, DIAL},
-                    {100, 40, DIAL}}},
+        NeedleCase{
+            "HourAtThree",
+            3,
+            0,
+            0,
+            false,
+            2,
+            70,
+            {{160, 100, RED}, {105, 100, RED}, {95, 100, RED}, {80, 100, DIAL}, {100, 40, DIAL}}},
         NeedleCase{"UpAtMidnight", 0, 0, 0, false, 2, 70, {{100, 40, RED}, {100, 160, DIAL}}},
         NeedleCase{"DownAtSix", 6, 0, 0, false, 2, 70, {{100, 160, RED}, {100, 40, DIAL}}},
         // Unturned, an image pivoted at its top-left corner hangs down and right of the centre...
-        NeedleCase{"PivotAtOriginUnturned", 0, 0, 0, false, 0, 0,
-                   {{102, 140, RED}, {102, 60, DIAL}}},
+        NeedleCase{
+            "PivotAtOriginUnturned", 0, 0, 0, false, 0, 0, {{102, 140, RED}, {102, 60, DIAL}}},
         // ...and a quarter turn clockwise about that corner lays it out to the left.
-        NeedleCase{"PivotAtOriginAtThree", 3, 0, 0, false, 0, 0,
-                   {{60, 102, RED}, {102, 140, DIAL}}},
+        NeedleCase{
+            "PivotAtOriginAtThree", 3, 0, 0, false, 0, 0, {{60, 102, RED}, {102, 140, DIAL}}},
         // 03:30:45: hour at 105 degrees, minute at 184.5, second at 270 (nine).
-        NeedleCase{"EachItsOwnAngle", 3, 30, 45, true, 2, 70,
+        NeedleCase{"EachItsOwnAngle",
+                   3,
+                   30,
+                   45,
+                   true,
+                   2,
+                   70,
                    {{158, 115, RED}, {95, 160, GREEN}, {40, 100, BLUE}}},
         // -30.5 degrees: 60 pixels out, the needle is 30 to the left of twelve and 52 up.
-        NeedleCase{"InvalidTimeTurnsBack", -1, -1, -1, false, 2, 70,
+        NeedleCase{"InvalidTimeTurnsBack",
+                   -1,
+                   -1,
+                   -1,
+                   false,
+                   2,
+                   70,
                    {{100 - 30, 100 - 52, RED}, {100, 40, DIAL}}}),
     [](const auto& test) { return std::string(test.param.label); });
 

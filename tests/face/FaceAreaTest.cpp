@@ -18,7 +18,9 @@ using platform::PlacedDraw;
 
 constexpr double PI = 3.14159265358979323846;
 
-PlacedDraw Dial(int side) { return {1, {{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}}}; }
+PlacedDraw Dial(int side) {
+  return {1, {{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}}};
+}
 
 // A needle `width` wide and `length` long pointing from (cx, cy) at `degrees` clockwise from
 // twelve, its foot `tail` pixels behind the centre.
@@ -26,12 +28,13 @@ PlacedDraw Needle(std::int64_t key, double degrees, double cx, double cy, double
                   double length, double tail = 5) {
   const double a = degrees * PI / 180;
   const double ux = std::sin(a), uy = -std::cos(a);  // along the needle
-  const double vx = -uy, vy = ux;                     // across it
+  const double vx = -uy, vy = ux;                    // across it
   const auto at = [&](double along, double across) {
     return platform::FacePoint{cx + ux * along + vx * across, cy + uy * along + vy * across};
   };
-  return {key, {{at(-tail, -width / 2), at(length - tail, -width / 2), at(length - tail, width / 2),
-                 at(-tail, width / 2)}}};
+  return {key,
+          {{at(-tail, -width / 2), at(length - tail, -width / 2), at(length - tail, width / 2),
+            at(-tail, width / 2)}}};
 }
 
 bool Covers(const std::vector<PixelRect>& area, int x, int y) {
@@ -43,7 +46,8 @@ bool Covers(const std::vector<PixelRect>& area, int x, int y) {
 
 long long Pixels(const std::vector<PixelRect>& area) {
   long long n = 0;
-  for (const PixelRect& r : area) n += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+  for (const PixelRect& r : area)
+    n += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
   return n;
 }
 
@@ -109,9 +113,9 @@ TEST(FaceArea, AMovedNeedleBeforeAndAfterAndNothingElse) {
   ExpectBanded(area, 200);
   ExpectCoversNeedle(area, before[2], 200);
   ExpectCoversNeedle(area, after[2], 200);
-  EXPECT_FALSE(Covers(area, 40, 100));  // nine o'clock: untouched
-  EXPECT_FALSE(Covers(area, 100, 20));  // twelve: the unmoved needle
-  EXPECT_FALSE(Covers(area, 100, 130)); // below the centre, far from both
+  EXPECT_FALSE(Covers(area, 40, 100));   // nine o'clock: untouched
+  EXPECT_FALSE(Covers(area, 100, 20));   // twelve: the unmoved needle
+  EXPECT_FALSE(Covers(area, 100, 130));  // below the centre, far from both
 
   // The same pixels under another key is a change (a new skin of the same size); so is a needle
   // no longer drawn, and one drawn anew.

@@ -37,8 +37,8 @@ platform::ImagePtr Dial(int size, int shade) {
     for (int x = 0; x < size; ++x) {
       const double edge = r - std::hypot(x + 0.5 - r, y + 0.5 - r);
       const int alpha = edge <= 0 ? 0 : edge >= 3 ? 255 : static_cast<int>(edge * 85);
-      pixels[static_cast<std::size_t>(y) * size + x] =
-          Premultiplied(alpha, 120 + x * 100 / size, 200 - y * 100 / size, 90 + shade + (x + y) % 50);
+      pixels[static_cast<std::size_t>(y) * size + x] = Premultiplied(
+          alpha, 120 + x * 100 / size, 200 - y * 100 / size, 90 + shade + (x + y) % 50);
     }
   }
   return platform::MakeImage(size, size, pixels.data());
@@ -92,7 +92,8 @@ long FirstDifference(const TestWindow& window, const SkinRecord& skin, int hour,
   ComposeFace(skin, hour, minute, second, whole);
   for (int y = 0; y < skin.dialHeight; ++y) {
     for (int x = 0; x < skin.dialWidth; ++x) {
-      if (window.FacePixel(x, y) != whole.PixelAt(x, y)) return static_cast<long>(y) * skin.dialWidth + x;
+      if (window.FacePixel(x, y) != whole.PixelAt(x, y))
+        return static_cast<long>(y) * skin.dialWidth + x;
     }
   }
   return -1;
@@ -188,13 +189,14 @@ TEST(PresentedFace, ShapedPixelsShowTheirOwnColour) {
     std::uint32_t premultiplied;
     std::uint32_t shown;
   } cases[] = {
-      {0xFF102030, 0xFF102030},                    // opaque: as it is
+      {0xFF102030, 0xFF102030},                        // opaque: as it is
       {Premultiplied(128, 200, 100, 50), 0xFFC76432},  // half: its own colour, rounded
       {Premultiplied(200, 255, 255, 255), 0xFFFFFFFF},
-      {Premultiplied(127, 200, 100, 50), 0},       // under half: not shown
+      {Premultiplied(127, 200, 100, 50), 0},  // under half: not shown
       {0x00000000, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::ShapedPixel(c.premultiplied), c.shown) << std::hex << c.premultiplied;
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::ShapedPixel(c.premultiplied), c.shown) << std::hex << c.premultiplied;
 }
 
 #endif

@@ -34,7 +34,8 @@ Pixels Needle(int width, int height) {
     for (int x = 0; x < width; ++x) {
       const int edge = std::min(x, width - 1 - x);
       const std::uint32_t a = edge >= 2 ? 255 : 80 + 80 * edge;
-      const std::uint32_t r = a * (y * 7 % 256) / 255, g = a * 40 / 255, b = a * (255 - y % 256) / 255;
+      const std::uint32_t r = a * (y * 7 % 256) / 255, g = a * 40 / 255,
+                          b = a * (255 - y % 256) / 255;
       p.data[static_cast<std::size_t>(y) * width + x] = a << 24 | r << 16 | g << 8 | b;
     }
   }
@@ -50,10 +51,12 @@ Pixels Sparse(int width, int height) {
       const bool shaft = x >= width / 2 - 1 && x <= width / 2 + 1;
       // Each starting on a block's first row or column, so only the marks the blocks above and
       // to the left take from them let a point there be drawn.
-      const bool hub = y >= 7 * platform::PICTURE_BLOCK && y < height - 3 && x >= 3 && x < width - 3;
+      const bool hub =
+          y >= 7 * platform::PICTURE_BLOCK && y < height - 3 && x >= 3 && x < width - 3;
       const bool lone = x == 3 * platform::PICTURE_BLOCK && y == 2 * platform::PICTURE_BLOCK;
       if (shaft || hub || lone) {
-        p.data[static_cast<std::size_t>(y) * width + x] = (x + y) % 3 == 0 ? 0x80402010u : 0xFFC08040u;
+        p.data[static_cast<std::size_t>(y) * width + x] =
+            (x + y) % 3 == 0 ? 0x80402010u : 0xFFC08040u;
       }
     }
   }
@@ -71,8 +74,8 @@ FaceToPictureMap Turned(double degrees, double px, double py, double cx, double 
 Pixels Draw(const Pixels& picture, const FaceToPictureMap& map, const std::vector<PixelRect>& area,
             bool copy) {
   Pixels face(97, 83, 0xFF336699u);
-  EXPECT_TRUE(platform::DrawResampled(face.Rows(), picture.Picture(), map, area.data(),
-                                      area.size(), copy));
+  EXPECT_TRUE(
+      platform::DrawResampled(face.Rows(), picture.Picture(), map, area.data(), area.size(), copy));
   return face;
 }
 
@@ -147,9 +150,9 @@ TEST(Resample, PixelsLandWhereTheMapPutsThemAndBlendOver) {
   const std::vector<PixelRect> whole = {{0, 0, 97, 83}};
   // Untransformed at a whole-pixel offset: each pixel as it is, blended over the dial.
   const Pixels shifted = Draw(needle, {1, 0, 0, 1, -20, -10}, whole, false);
-  EXPECT_EQ(shifted.At(20 + 6, 10 + 30), needle.At(6, 30));   // opaque: the picture's own
-  EXPECT_EQ(shifted.At(19, 40), 0xFF336699u);                  // beside it: the dial
-  const std::uint32_t soft = shifted.At(20, 10);               // a soft edge: between the two
+  EXPECT_EQ(shifted.At(20 + 6, 10 + 30), needle.At(6, 30));  // opaque: the picture's own
+  EXPECT_EQ(shifted.At(19, 40), 0xFF336699u);                // beside it: the dial
+  const std::uint32_t soft = shifted.At(20, 10);             // a soft edge: between the two
   EXPECT_EQ(soft >> 24, 0xFFu);
   EXPECT_NE(soft, needle.At(0, 0));
   EXPECT_NE(soft, 0xFF336699u);
@@ -158,7 +161,9 @@ TEST(Resample, PixelsLandWhereTheMapPutsThemAndBlendOver) {
   EXPECT_EQ(copied.At(19, 40), 0u);
   EXPECT_EQ(copied.At(26, 40), needle.At(6, 30));
   const Pixels half = Draw(needle, {1, 0, 0, 1, -20, -9.5}, whole, true);
-  const auto channel = [](std::uint32_t p, int shift) { return static_cast<int>(p >> shift & 0xFF); };
+  const auto channel = [](std::uint32_t p, int shift) {
+    return static_cast<int>(p >> shift & 0xFF);
+  };
   const std::uint32_t mid = half.At(26, 40), above = needle.At(6, 30), below = needle.At(6, 31);
   for (const int shift : {0, 8, 16, 24}) {
     EXPECT_NEAR(channel(mid, shift), (channel(above, shift) + channel(below, shift)) / 2.0, 1.0);
@@ -176,10 +181,9 @@ TEST(Resample, AMapWithNoSoundInverseDrawsNothing) {
   const std::vector<PixelRect> whole = {{0, 0, 97, 83}};
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  for (const FaceToPictureMap& map : {FaceToPictureMap{nan, 0, 0, 1, 0, 0},
-                                      FaceToPictureMap{1, 0, 0, 1, inf, 0},
-                                      FaceToPictureMap{1e9, 0, 0, 1e9, 0, 0},
-                                      FaceToPictureMap{1, 0, 0, 1, -1e12, 0}}) {
+  for (const FaceToPictureMap& map :
+       {FaceToPictureMap{nan, 0, 0, 1, 0, 0}, FaceToPictureMap{1, 0, 0, 1, inf, 0},
+        FaceToPictureMap{1e9, 0, 0, 1e9, 0, 0}, FaceToPictureMap{1, 0, 0, 1, -1e12, 0}}) {
     Pixels face(97, 83, 0xFF336699u);
     EXPECT_FALSE(platform::DrawResampled(face.Rows(), needle.Picture(), map, whole.data(),
                                          whole.size(), true));

@@ -48,15 +48,13 @@ TEST_P(SampleValidity, FollowsTheOleDateRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, SampleValidity,
-    ::testing::Values(ValidityCase{100, 1, 1, 0, 0, 0, true},
-                      ValidityCase{99, 12, 31, 23, 59, 59, false},
-                      ValidityCase{9999, 12, 31, 23, 59, 59, true},
-                      ValidityCase{10000, 1, 1, 0, 0, 0, false},
-                      ValidityCase{1899, 12, 30, 0, 0, 0, true},   // day 0 of the form
-                      ValidityCase{1899, 12, 29, 6, 0, 0, true},   // negative dates count forward
-                      ValidityCase{1600, 2, 29, 12, 30, 45, true},
-                      ValidityCase{2026, 12, 21, 23, 59, 59, true},
-                      ValidityCase{2024, 2, 30, 1, 2, 3, false}));
+    ::testing::Values(
+        ValidityCase{100, 1, 1, 0, 0, 0, true}, ValidityCase{99, 12, 31, 23, 59, 59, false},
+        ValidityCase{9999, 12, 31, 23, 59, 59, true}, ValidityCase{10000, 1, 1, 0, 0, 0, false},
+        ValidityCase{1899, 12, 30, 0, 0, 0, true},  // day 0 of the form
+        ValidityCase{1899, 12, 29, 6, 0, 0, true},  // negative dates count forward
+        ValidityCase{1600, 2, 29, 12, 30, 45, true}, ValidityCase{2026, 12, 21, 23, 59, 59, true},
+        ValidityCase{2024, 2, 30, 1, 2, 3, false}));
 
 TEST(TimeSample, NoLocalTimeIsNotValid) {
   const TimeSample sample = SampleFromLocalTime(nullptr, 0);

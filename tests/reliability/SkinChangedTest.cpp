@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                  WriteFile(f / "dial.png", "not a picture any more");
                  Remove(f / "hour.png");
                }},
-        Change{"FolderRenamed",
-               [](const fs::path& f) { fs::rename(f, Moved(f)); }}),
+        Change{"FolderRenamed", [](const fs::path& f) { fs::rename(f, Moved(f)); }}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
 }  // namespace

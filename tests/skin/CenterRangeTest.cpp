@@ -23,10 +23,12 @@ struct CenterCase {
 // The ends of 32 bits and their neighbours, the limit and its neighbours, and digits past 32 bits
 // (which the decimal reader clamps first).
 const CenterCase CASES[] = {
-    {"-2147483648", -CENTER_LIMIT}, {"-2147483647", -CENTER_LIMIT}, {"2147483647", CENTER_LIMIT},
-    {"2147483646", CENTER_LIMIT},   {"-1000001", -CENTER_LIMIT},    {"-1000000", -CENTER_LIMIT},
-    {"-999999", -999999},           {"999999", 999999},             {"1000000", CENTER_LIMIT},
-    {"1000001", CENTER_LIMIT},      {"99999999999", CENTER_LIMIT},  {"-99999999999", -CENTER_LIMIT},
+    {"-2147483648", -CENTER_LIMIT}, {"-2147483647", -CENTER_LIMIT},
+    {"2147483647", CENTER_LIMIT},   {"2147483646", CENTER_LIMIT},
+    {"-1000001", -CENTER_LIMIT},    {"-1000000", -CENTER_LIMIT},
+    {"-999999", -999999},           {"999999", 999999},
+    {"1000000", CENTER_LIMIT},      {"1000001", CENTER_LIMIT},
+    {"99999999999", CENTER_LIMIT},  {"-99999999999", -CENTER_LIMIT},
 };
 
 std::string Settings(std::size_t part, bool y, const char* text) {

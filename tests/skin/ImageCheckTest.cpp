@@ -55,10 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                   false},
         BytesCase{"PngHugeDeclaredSize", Png(60000, 60000), false},
         BytesCase{"PngNoIdat", PngHeader(8, 8) + PngChunk("IEND", ""), false},
-        BytesCase{"PngIhdrNotFirst",
-                  SIGNATURE + PngChunk("tEXt", "a") + PngHeader(8, 8).substr(8) +
-                      PngChunk("IDAT", "z"),
-                  false},
+        BytesCase{
+            "PngIhdrNotFirst",
+            SIGNATURE + PngChunk("tEXt", "a") + PngHeader(8, 8).substr(8) + PngChunk("IDAT", "z"),
+            false},
         BytesCase{"PngSignatureOnly", SIGNATURE, false},
         BytesCase{"BmpWithinBound", Bmp(100, -100), true},
         BytesCase{"BmpHuge", Bmp(60000, 60000), false},
@@ -100,8 +100,8 @@ TEST(ImageBytesCheck, NamesTheSizeBeyondTheBound) {
 
 // The check must refuse nothing a decoder draws correctly: every valid file of the corpora passes.
 TEST(ImageBytesCheck, PassesEveryValidCorpusFile) {
-  const char* folders[] = {"pngsuite/png", "pngsuite/bmp", "bmpsuite/g", "libpng-testpngs",
-                           "libpng-testpngs/png-3", "bmpsuite/html"};
+  const char* folders[] = {"pngsuite/png",    "pngsuite/bmp",          "bmpsuite/g",
+                           "libpng-testpngs", "libpng-testpngs/png-3", "bmpsuite/html"};
   int seen = 0;
   for (const char* folder : folders) {
     for (const auto& entry : fs::directory_iterator(Corpus(folder))) {
@@ -122,13 +122,17 @@ TEST(ImageBytesCheck, PassesEveryValidCorpusFile) {
 
 // Files that fault or balloon a decoder here, each kept from it by one exact rule.
 TEST(ImageBytesCheck, RefusesTheHostileCorpusFiles) {
-  const char* files[] = {
-      "libpng-testpngs/crashers/huge_iTXt_chunk.png", "libpng-testpngs/crashers/huge_tEXt_chunk.png",
-      "libpng-testpngs/crashers/huge_zTXt_chunk.png", "libpng-testpngs/crashers/huge_sPLT_chunk.png",
-      "libpng-testpngs/crashers/huge_IDAT.png",       "libpng-testpngs/crashers/bad_iCCP.png",
-      "pillow-broken/truncated_end_chunk.png",        "pillow-broken/l2rgb_read.bmp",
-      "pillow-broken/no_palette.gif",                 "pillow-broken/decompression_bomb.gif",
-      "bmpsuite/b/reallybig.bmp"};
+  const char* files[] = {"libpng-testpngs/crashers/huge_iTXt_chunk.png",
+                         "libpng-testpngs/crashers/huge_tEXt_chunk.png",
+                         "libpng-testpngs/crashers/huge_zTXt_chunk.png",
+                         "libpng-testpngs/crashers/huge_sPLT_chunk.png",
+                         "libpng-testpngs/crashers/huge_IDAT.png",
+                         "libpng-testpngs/crashers/bad_iCCP.png",
+                         "pillow-broken/truncated_end_chunk.png",
+                         "pillow-broken/l2rgb_read.bmp",
+                         "pillow-broken/no_palette.gif",
+                         "pillow-broken/decompression_bomb.gif",
+                         "bmpsuite/b/reallybig.bmp"};
   for (const char* file : files) EXPECT_FALSE(MayDecode(ReadFile(Corpus(file)))) << file;
 }
 

@@ -64,15 +64,13 @@ TEST_P(ImageFormats, DecodeByContent) {
   EXPECT_EQ(PixelDrawn(*image, 64, 64) >> 24, 0xFFu);  // the reference picture is opaque
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, ImageFormats,
-                         ::testing::Values(FormatCase{"hopper.png", L"a.png"},
-                                           FormatCase{"hopper.jpg", L"b.jpg"},
-                                           FormatCase{"hopper.gif", L"c.gif"},
-                                           FormatCase{"hopper.bmp", L"d.bmp"},
-                                           FormatCase{"hopper.png", L"e.bmp"},
-                                           FormatCase{"hopper.jpg", L"f.png"},
-                                           FormatCase{"hopper.gif", L"g"}),
-                         [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ImageFormats,
+    ::testing::Values(FormatCase{"hopper.png", L"a.png"}, FormatCase{"hopper.jpg", L"b.jpg"},
+                      FormatCase{"hopper.gif", L"c.gif"}, FormatCase{"hopper.bmp", L"d.bmp"},
+                      FormatCase{"hopper.png", L"e.bmp"}, FormatCase{"hopper.jpg", L"f.png"},
+                      FormatCase{"hopper.gif", L"g"}),
+    [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
 
 TEST_F(ImageFile, AlphaSurvivesAsPremultiplied) {
   // Half-transparent red, saved as a PNG by the platform's own writer, then read back.
@@ -89,9 +87,10 @@ TEST_F(ImageFile, AlphaSurvivesAsPremultiplied) {
 }
 
 TEST_F(ImageFile, NonAsciiPath) {
-  const fs::path path = Write(L"\x0426\x0438\x0444\x0435\x0440\x0431\x043B\x0430\x0442 "
-                              L"\U0001F550.png",
-                              ReadFile(FixtureSkin("Small") / "dial.png"));
+  const fs::path path = Write(
+      L"\x0426\x0438\x0444\x0435\x0440\x0431\x043B\x0430\x0442 "
+      L"\U0001F550.png",
+      ReadFile(FixtureSkin("Small") / "dial.png"));
   ASSERT_TRUE(fs::exists(path));
   const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
   EXPECT_EQ(platform::ImageWidth(*image), 40u);
@@ -135,15 +134,14 @@ TEST_P(ImagesWithoutPicture, ReadZeroAndDrawNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImagesWithoutPicture,
-    ::testing::Values(NoPictureCase{"PngDeclaring60000Square", Png(60000, 60000)},
-                      NoPictureCase{"BmpDeclaring60000Square", Bmp(60000, 60000)},
-                      NoPictureCase{"BmpPixelsPastTheEnd", Bmp(10, 10, 0x7FFFFFF0)},
-                      NoPictureCase{"GifFrame65535Square", Gif(16, 16, 65535, 65535, true)},
-                      NoPictureCase{"JpegDeclaring60000Square", Jpeg(60000, 60000)},
-                      NoPictureCase{"CutOffPng",
-                                    ReadFile(FixtureSkin("Small") / "dial.png").substr(0, 60)},
-                      NoPictureCase{"GifWithoutColourTable",
-                                    ReadFile(Corpus("pillow-broken/no_palette.gif"))}),
+    ::testing::Values(
+        NoPictureCase{"PngDeclaring60000Square", Png(60000, 60000)},
+        NoPictureCase{"BmpDeclaring60000Square", Bmp(60000, 60000)},
+        NoPictureCase{"BmpPixelsPastTheEnd", Bmp(10, 10, 0x7FFFFFF0)},
+        NoPictureCase{"GifFrame65535Square", Gif(16, 16, 65535, 65535, true)},
+        NoPictureCase{"JpegDeclaring60000Square", Jpeg(60000, 60000)},
+        NoPictureCase{"CutOffPng", ReadFile(FixtureSkin("Small") / "dial.png").substr(0, 60)},
+        NoPictureCase{"GifWithoutColourTable", ReadFile(Corpus("pillow-broken/no_palette.gif"))}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
 // Files in the formats a skin's pictures may not be in: none gets as far as a decoder, on either
@@ -205,12 +203,20 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignCase{"BigTiff", std::string("MM\0+\0\x08\0\0", 8), "a TIFF image"},
         ForeignCase{"Jng", std::string("\x8BJNG\r\n\x1A\n", 8) + PNG_FILE.substr(8), "a JNG image"},
         ForeignCase{"Psd", std::string("8BPS\0\x01\0\0\0\0\0\0\0\x03", 14), "a PSD document"},
-        ForeignCase{"Heif", std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24),
+        ForeignCase{"Heif",
+                    std::string("\0\0\0\x18"
+                                "ftypheic\0\0\0\0mif1heic",
+                                24),
                     "a HEIF image"},
-        ForeignCase{"Avif", std::string("\0\0\0\x1C" "ftypavif\0\0\0\0avifmif1miaf", 28),
+        ForeignCase{"Avif",
+                    std::string("\0\0\0\x1C"
+                                "ftypavif\0\0\0\0avifmif1miaf",
+                                28),
                     "an AVIF image"},
         ForeignCase{"Jpeg2000",
-                    std::string("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x14" "ftypjp2 ", 24),
+                    std::string("\0\0\0\x0CjP  \r\n\x87\n\0\0\0\x14"
+                                "ftypjp2 ",
+                                24),
                     "a JPEG 2000 image"},
         ForeignCase{"Binary", std::string("\x01\x02\x03\0\xFE", 5), nullptr},
         ForeignCase{"Empty", "", nullptr}),

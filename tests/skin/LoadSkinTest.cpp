@@ -138,10 +138,10 @@ const std::string SECOND_FILE_MISSING = Settings("dial.png", "hour.png", "minute
 const std::string DIAL_MISSING_AND_NO_HOUR = Settings("nodial.png", nullptr);
 const std::string OTHER_ROOT = "<clock>" + Parts() + "</clock>";
 const std::string DEFAULT_NAMESPACE = "<skin xmlns=\"urn:skinclock\">" + Parts() + "</skin>";
-const std::string FILENAME_ATTRIBUTE = "<skin><dial filename=\"dial.png\"><centerX>3</centerX></dial>" +
-                                       Part("hourNeedle", "hour.png") +
-                                       Part("minuteNeedle", "minute.png") +
-                                       Part("secondNeedle", "second.png") + "</skin>";
+const std::string FILENAME_ATTRIBUTE =
+    "<skin><dial filename=\"dial.png\"><centerX>3</centerX></dial>" +
+    Part("hourNeedle", "hour.png") + Part("minuteNeedle", "minute.png") +
+    Part("secondNeedle", "second.png") + "</skin>";
 const std::string EMPTY_FILENAME = Settings("");
 const std::string FOLDER_FILENAME = Settings("sub");
 
@@ -258,8 +258,8 @@ TEST_P(UndecodedPictures, RefuseTheirSkin) {
   EXPECT_FALSE(FileNameIsMissing(refusal.refusal));
   EXPECT_EQ(refusal.expression, SKIN_PARTS[c.part].fileNameExpression);
   EXPECT_EQ(refusal.path, SkinFolderPath(broken) + refusal.fileName);
-  EXPECT_EQ(RefusalReason(refusal), ElementLabel(refusal.expression) + L" \"" +
-                                        refusal.fileName + L"\": the picture does not decode");
+  EXPECT_EQ(RefusalReason(refusal), ElementLabel(refusal.expression) + L" \"" + refusal.fileName +
+                                        L"\": the picture does not decode");
 
   const SkinReading reading = ReadSkin(SkinFolderPath(broken));
   EXPECT_EQ(reading.check.refusal, refusal.refusal);
@@ -306,8 +306,8 @@ TEST_F(SkinLoading, ReadOnlyImageFilesLoad) {
 TEST_F(SkinLoading, FileHeldOpenForWritingWithReadSharingLoads) {
   const std::wstring name = skins_.Add("Small");
   const std::wstring dial = SkinFolderPath(name) + L"dial.png";
-  HANDLE writer = CreateFileW(dial.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+  HANDLE writer =
+      CreateFileW(dial.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   const bool loaded = LoadSkin(clock_, name);
   CloseHandle(writer);
@@ -333,8 +333,7 @@ TEST_F(SkinLoading, ReadSkinGivesTheWholeSkinAndChangesNothing) {
   EXPECT_EQ(Centres(good.skin), SMALL_CENTRES);
   EXPECT_EQ(good.check.fileNames[3], L"second.png");
 
-  const SkinReading bad =
-      ReadSkin(SkinFolderPath(SkinWithSettings(MINUTE_FILE_MISSING.c_str())));
+  const SkinReading bad = ReadSkin(SkinFolderPath(SkinWithSettings(MINUTE_FILE_MISSING.c_str())));
   EXPECT_EQ(SkinInUse::Now(clock_, window_), before);
   EXPECT_EQ(bad.check.refusal, SkinRefusal::MINUTE_FILE_DOES_NOT_OPEN);
   EXPECT_EQ(bad.check.fileName, L"nominute.png");

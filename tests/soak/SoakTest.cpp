@@ -33,8 +33,8 @@ double Megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / (102
 // Growth from the warmed state to the end stays within FLAT. Under AddressSanitizer the
 // quarantine of freed blocks grows by design, and LeakSanitizer judges at exit instead.
 void ExpectFlat(const char* run, const MemoryFigures& warm, const MemoryFigures& end) {
-  std::cout << run << ": resident " << Megabytes(warm.resident) << " -> "
-            << Megabytes(end.resident) << " MB, "
+  std::cout << run << ": resident " << Megabytes(warm.resident) << " -> " << Megabytes(end.resident)
+            << " MB, "
 #ifdef _WIN32
             << "private "
 #else
@@ -107,8 +107,7 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
       const platform::PixelRect before = clock.window.Rect();
       if (LoadSkin(clock, toLarge ? large : small) && clock.CurrentSkin.dialWidth == width) {
         const platform::PixelRect rect = clock.window.Rect();
-        if (rect.right - rect.left == width && rect.left == before.left &&
-            rect.top == before.top)
+        if (rect.right - rect.left == width && rect.left == before.left && rect.top == before.top)
           ++switched;
       }
       PumpEvents();

@@ -63,9 +63,9 @@ std::string Tiff(std::uint32_t width, std::uint32_t height) {
     std::uint32_t tag, type, value;
   };
   const std::uint32_t pixels = width * height;
-  const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},  {259, 3, 1},
-                           {262, 3, 1},     {273, 4, 0},      {277, 3, 1},  {278, 4, height},
-                           {279, 4, pixels}};
+  const Entry entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
+                           {259, 3, 1},     {262, 3, 1},      {273, 4, 0},
+                           {277, 3, 1},     {278, 4, height}, {279, 4, pixels}};
   const std::uint32_t count = sizeof entries / sizeof entries[0];
   const std::uint32_t pixelsAt = 8 + 2 + 12 * count + 4;
   std::string tiff = std::string("II*\0", 4) + Little32(8) + Little16(count);

@@ -6,7 +6,7 @@
 #include <optional>
 
 struct MemoryFigures {
-  std::uint64_t resident = 0;  // VmRSS on Linux, the working set on Windows
+  std::uint64_t resident = 0;       // VmRSS on Linux, the working set on Windows
   std::uint64_t peakOrPrivate = 0;  // VmHWM on Linux, the private (pagefile) bytes on Windows
 };
 MemoryFigures ReadMemory();

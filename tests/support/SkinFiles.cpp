@@ -77,8 +77,9 @@ fs::path Corpus(const char* relative) { return fs::path(SKINCLOCK_CORPORA) / rel
 
 fs::path MakeScratchFolder() {
   static int made = 0;
-  const fs::path folder = fs::temp_directory_path() / ("skinclock-test-" + std::to_string(GETPID()) +
-                                                       "-" + std::to_string(made++));
+  const fs::path folder =
+      fs::temp_directory_path() /
+      ("skinclock-test-" + std::to_string(GETPID()) + "-" + std::to_string(made++));
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   fs::create_directories(folder);
@@ -107,6 +108,4 @@ std::wstring ThemeSkins::Add(const char* fixture) {
   return name.str();
 }
 
-fs::path ThemeSkins::Folder(const std::wstring& name) const {
-  return FsPath(SkinsFolder() + name);
-}
+fs::path ThemeSkins::Folder(const std::wstring& name) const { return FsPath(SkinsFolder() + name); }

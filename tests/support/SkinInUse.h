@@ -1,7 +1,7 @@
 #pragma once
 // What a skin load may change, read in one go: the clock's skin in use (its image objects and
-// numbers), its window's rectangle and the face the window last took. A refused load leaves all of it
-// as it was.
+// numbers), its window's rectangle and the face the window last took. A refused load leaves all of
+// it as it was.
 
 #include "TestWindow.h"
 #include "app/Clock.h"

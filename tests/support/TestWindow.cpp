@@ -112,15 +112,16 @@ bool TestWindow::ReadScreen(std::vector<std::uint32_t>* pixels, int* width, int*
   auto* window = static_cast<platform::FaceWindow*>(window_);
   QScreen* screen = window->screen();
   if (screen == nullptr) return false;
-  const QImage shot = screen->grabWindow(window->winId()).toImage().convertToFormat(
-      QImage::Format_ARGB32);
+  const QImage shot =
+      screen->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
   if (shot.isNull()) return false;
   *width = shot.width();
   *height = shot.height();
   pixels->resize(static_cast<std::size_t>(shot.width()) * shot.height());
   for (int y = 0; y < shot.height(); ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(shot.constScanLine(y));
-    std::copy(row, row + shot.width(), pixels->begin() + static_cast<std::ptrdiff_t>(y) * shot.width());
+    std::copy(row, row + shot.width(),
+              pixels->begin() + static_cast<std::ptrdiff_t>(y) * shot.width());
   }
   return true;
 }

@@ -47,8 +47,8 @@ bool PixelMatches(const platform::Surface& surface, const std::string& probe) {
       ok = Near(Channel(got, shift - 8), straight * wantAlpha / 255);
     }
   }
-  if (!ok) std::printf("pixel %d,%d is %08x (premultiplied ARGB), wanted %s\n", x, y, got,
-                       colour.c_str());
+  if (!ok)
+    std::printf("pixel %d,%d is %08x (premultiplied ARGB), wanted %s\n", x, y, got, colour.c_str());
   return ok;
 }
 

@@ -45,14 +45,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"internal-entity.xml", XmlLoadFault::DOCUMENT_TYPE},
                       LoadCase{"external-dtd.xml", XmlLoadFault::DOCUMENT_TYPE},
                       LoadCase{"", XmlLoadFault::FILE_NOT_READ}),
-                         [](const ::testing::TestParamInfo<LoadCase>& test) {
-                           std::string name = test.param.file;
-                           if (name.empty()) return std::string("EmptyPath");
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+    [](const ::testing::TestParamInfo<LoadCase>& test) {
+      std::string name = test.param.file;
+      if (name.empty()) return std::string("EmptyPath");
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 TEST(XmlDocumentTest, FolderDoesNotLoad) {
   XmlDocument document;
@@ -95,24 +95,23 @@ TEST_P(LookupTest, FindsTheNodeAndItsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     GoodSkin, LookupTest,
-    ::testing::Values(
-        LookupCase{L"/skin/dial/filename", true, L"dial.png"},
-        LookupCase{L"dial/filename", true, L"dial.png"},  // relative to the root element
-        LookupCase{L"/skin/dial/@filename", true, L"attribute.png"},
-        LookupCase{L"/skin/dial/centerX", true, L"120"},
-        LookupCase{L"/skin/dial/@centerX", true, L"77"},
-        LookupCase{L"/skin/dial/centerX/text()", true, L"120"},
-        LookupCase{L"/skin/ints/*[2]", true, L"+7"},
-        LookupCase{L"//filename", true, L"dial.png"},
-        LookupCase{L"/skin/dial/absent", false, L""},
-        LookupCase{L"/skin/absent/filename", false, L""},
-        LookupCase{L"/Skin/dial/filename", false, L""},  // names are case sensitive
-        LookupCase{L"/skin/dial/@absent", false, L""},
-        LookupCase{L"/skin/dial[", false, L""},  // syntax error
-        LookupCase{L"/skin/dial/filename)", false, L""},
-        LookupCase{L"", false, L""},
-        LookupCase{L"1 + 1", false, L""},  // not a node set
-        LookupCase{L"p:skin", false, L""}));  // no prefix is ever declared
+    ::testing::Values(LookupCase{L"/skin/dial/filename", true, L"dial.png"},
+                      LookupCase{L"dial/filename", true,
+                                 L"dial.png"},  // relative to the root element
+                      LookupCase{L"/skin/dial/@filename", true, L"attribute.png"},
+                      LookupCase{L"/skin/dial/centerX", true, L"120"},
+                      LookupCase{L"/skin/dial/@centerX", true, L"77"},
+                      LookupCase{L"/skin/dial/centerX/text()", true, L"120"},
+                      LookupCase{L"/skin/ints/*[2]", true, L"+7"},
+                      LookupCase{L"//filename", true, L"dial.png"},
+                      LookupCase{L"/skin/dial/absent", false, L""},
+                      LookupCase{L"/skin/absent/filename", false, L""},
+                      LookupCase{L"/Skin/dial/filename", false, L""},  // names are case sensitive
+                      LookupCase{L"/skin/dial/@absent", false, L""},
+                      LookupCase{L"/skin/dial[", false, L""},  // syntax error
+                      LookupCase{L"/skin/dial/filename)", false, L""}, LookupCase{L"", false, L""},
+                      LookupCase{L"1 + 1", false, L""},     // not a node set
+                      LookupCase{L"p:skin", false, L""}));  // no prefix is ever declared
 
 struct ReadIntCase {
   const wchar_t* expression;
@@ -135,26 +134,21 @@ TEST_P(ReadIntTest, ReadsAsWtoiAndFillsEmptyText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ReadIntTest,
-    ::testing::Values(ReadIntCase{L"/skin/dial/centerX", 120, L"120"},
-                      ReadIntCase{L"/skin/dial/@centerX", 77, L"77"},
-                      ReadIntCase{L"/skin/ints/minus", -15, L"-15"},
-                      ReadIntCase{L"/skin/ints/plus", 7, L"+7"},
-                      ReadIntCase{L"/skin/ints/suffix", 42, L"42px"},
-                      ReadIntCase{L"/skin/ints/fraction", 3, L"3.9"},
-                      ReadIntCase{L"/skin/ints/hex", 0, L"0x1F"},
-                      ReadIntCase{L"/skin/ints/word", 0, L"abc"},
-                      ReadIntCase{L"/skin/ints/empty", 0, L"0"},
-                      ReadIntCase{L"/skin/ints/selfClosed", 0, L"0"},
-                      ReadIntCase{L"/skin/ints/blank", 0, L"0"},
-                      ReadIntCase{L"/skin/ints/blankCdata", 0, L"   "},
-                      ReadIntCase{L"/skin/ints/max", 2147483647, L"2147483647"},
-                      ReadIntCase{L"/skin/ints/overMax", 2147483647, L"2147483648"},
-                      ReadIntCase{L"/skin/ints/farOverMax", 2147483647,
-                                  L"99999999999999999999999"},
-                      ReadIntCase{L"/skin/ints/min", -2147483647 - 1, L"-2147483648"},
-                      ReadIntCase{L"/skin/ints/underMin", -2147483647 - 1, L"-2147483649"},
-                      ReadIntCase{L"/skin/ints/farUnderMin", -2147483647 - 1,
-                                  L"-99999999999999999999999"}));
+    ::testing::Values(
+        ReadIntCase{L"/skin/dial/centerX", 120, L"120"},
+        ReadIntCase{L"/skin/dial/@centerX", 77, L"77"},
+        ReadIntCase{L"/skin/ints/minus", -15, L"-15"}, ReadIntCase{L"/skin/ints/plus", 7, L"+7"},
+        ReadIntCase{L"/skin/ints/suffix", 42, L"42px"},
+        ReadIntCase{L"/skin/ints/fraction", 3, L"3.9"}, ReadIntCase{L"/skin/ints/hex", 0, L"0x1F"},
+        ReadIntCase{L"/skin/ints/word", 0, L"abc"}, ReadIntCase{L"/skin/ints/empty", 0, L"0"},
+        ReadIntCase{L"/skin/ints/selfClosed", 0, L"0"}, ReadIntCase{L"/skin/ints/blank", 0, L"0"},
+        ReadIntCase{L"/skin/ints/blankCdata", 0, L"   "},
+        ReadIntCase{L"/skin/ints/max", 2147483647, L"2147483647"},
+        ReadIntCase{L"/skin/ints/overMax", 2147483647, L"2147483648"},
+        ReadIntCase{L"/skin/ints/farOverMax", 2147483647, L"99999999999999999999999"},
+        ReadIntCase{L"/skin/ints/min", -2147483647 - 1, L"-2147483648"},
+        ReadIntCase{L"/skin/ints/underMin", -2147483647 - 1, L"-2147483649"},
+        ReadIntCase{L"/skin/ints/farUnderMin", -2147483647 - 1, L"-99999999999999999999999"}));
 
 // White space in text as the Windows engine gives it with preserveWhiteSpace off (found under
 // wine); the Linux engine must read a skin the same.
@@ -181,52 +175,46 @@ TEST_P(SpacesTest, TextMatchesTheWindowsEngine) {
 
 // Grouped by the rule of the Windows engine each group pins; the Linux reader names the group
 // beside the code that follows the rule.
-INSTANTIATE_TEST_SUITE_P(
-    TrimmedEnds, SpacesTest,
-    ::testing::Values(SpaceCase{"<r>  121  </r>", "/r", "121"},
-                      SpaceCase{"<r>\n  dial.png\n</r>", "/r", "dial.png"},
-                      SpaceCase{"<r>a  b\tc</r>", "/r", "a  b\tc"},
-                      SpaceCase{"<r>a\n\nb</r>", "/r", "a\n\nb"},
-                      SpaceCase{"<r>\t\r\n</r>", "/r", ""},
-                      SpaceCase{"<r>a&#32;</r>", "/r", "a"},
-                      SpaceCase{"<r>&#32;&#32;</r>", "/r", ""},
-                      // A no-break space is not white space.
-                      SpaceCase{"<r>a\xc2\xa0</r>", "/r", "a\xa0"},
-                      SpaceCase{"<r>  <a>  x  </a>  </r>", "/r", "x"}));
+INSTANTIATE_TEST_SUITE_P(TrimmedEnds, SpacesTest,
+                         ::testing::Values(SpaceCase{"<r>  121  </r>", "/r", "121"},
+                                           SpaceCase{"<r>\n  dial.png\n</r>", "/r", "dial.png"},
+                                           SpaceCase{"<r>a  b\tc</r>", "/r", "a  b\tc"},
+                                           SpaceCase{"<r>a\n\nb</r>", "/r", "a\n\nb"},
+                                           SpaceCase{"<r>\t\r\n</r>", "/r", ""},
+                                           SpaceCase{"<r>a&#32;</r>", "/r", "a"},
+                                           SpaceCase{"<r>&#32;&#32;</r>", "/r", ""},
+                                           // A no-break space is not white space.
+                                           SpaceCase{"<r>a\xc2\xa0</r>", "/r", "a\xa0"},
+                                           SpaceCase{"<r>  <a>  x  </a>  </r>", "/r", "x"}));
 
 INSTANTIATE_TEST_SUITE_P(
     SpaceBetweenPieces, SpacesTest,
-    ::testing::Values(SpaceCase{"<d>\n <f>dial.png</f>\n <x>120</x>\n <y>  121  </y>\n</d>", "/d",
-                                "dial.png 120   121"},
-                      SpaceCase{"<r> one <b> two </b> three </r>", "/r", "one  two  three"},
-                      SpaceCase{"<r><a>x</a><a>y</a></r>", "/r", "xy"},
-                      SpaceCase{"<r><a>x</a> <a>y</a></r>", "/r", "x y"},
-                      SpaceCase{"<r><a>x</a>\t<a>y</a></r>", "/r", "x y"},
-                      SpaceCase{"<r><a>x </a> <a>y</a></r>", "/r", "x  y"},
-                      SpaceCase{"<r><a> x </a><a> y </a></r>", "/r", "x  y"},
-                      SpaceCase{"<r>x<b/>y</r>", "/r", "xy"},
-                      SpaceCase{"<r>x<a/> <a/>y</r>", "/r", "x y"},
-                      SpaceCase{"<r>x<a> </a>y</r>", "/r", "x y"},
-                      SpaceCase{"<r><a> </a>x</r>", "/r", "x"},
-                      SpaceCase{"<r>x<a> </a></r>", "/r", "x"},
-                      SpaceCase{"<r>x <a>y</a></r>", "/r", "x y"},
-                      SpaceCase{"<r><a>x</a> y</r>", "/r", "x y"},
-                      SpaceCase{"<r>x<a>y</a> </r>", "/r", "xy"},
-                      SpaceCase{"<r> <a/> </r>", "/r", ""},
-                      SpaceCase{"<r><a/> <a/>x</r>", "/r", "x"}));
+    ::testing::Values(
+        SpaceCase{"<d>\n <f>dial.png</f>\n <x>120</x>\n <y>  121  </y>\n</d>", "/d",
+                  "dial.png 120   121"},
+        SpaceCase{"<r> one <b> two </b> three </r>", "/r", "one  two  three"},
+        SpaceCase{"<r><a>x</a><a>y</a></r>", "/r", "xy"},
+        SpaceCase{"<r><a>x</a> <a>y</a></r>", "/r", "x y"},
+        SpaceCase{"<r><a>x</a>\t<a>y</a></r>", "/r", "x y"},
+        SpaceCase{"<r><a>x </a> <a>y</a></r>", "/r", "x  y"},
+        SpaceCase{"<r><a> x </a><a> y </a></r>", "/r", "x  y"},
+        SpaceCase{"<r>x<b/>y</r>", "/r", "xy"}, SpaceCase{"<r>x<a/> <a/>y</r>", "/r", "x y"},
+        SpaceCase{"<r>x<a> </a>y</r>", "/r", "x y"}, SpaceCase{"<r><a> </a>x</r>", "/r", "x"},
+        SpaceCase{"<r>x<a> </a></r>", "/r", "x"}, SpaceCase{"<r>x <a>y</a></r>", "/r", "x y"},
+        SpaceCase{"<r><a>x</a> y</r>", "/r", "x y"}, SpaceCase{"<r>x<a>y</a> </r>", "/r", "xy"},
+        SpaceCase{"<r> <a/> </r>", "/r", ""}, SpaceCase{"<r><a/> <a/>x</r>", "/r", "x"}));
 
 // Dropped white space that opens an element never joins it to the text before it.
-INSTANTIATE_TEST_SUITE_P(
-    OpeningSpace, SpacesTest,
-    ::testing::Values(SpaceCase{"<r>a<i> <b>x</b></i></r>", "/r", "ax"},
-                      SpaceCase{"<r>a<i><b>x</b> </i>y</r>", "/r", "ax y"},
-                      SpaceCase{"<r><i>a</i> <i> <b>x</b></i></r>", "/r", "a x"}));
+INSTANTIATE_TEST_SUITE_P(OpeningSpace, SpacesTest,
+                         ::testing::Values(SpaceCase{"<r>a<i> <b>x</b></i></r>", "/r", "ax"},
+                                           SpaceCase{"<r>a<i><b>x</b> </i>y</r>", "/r", "ax y"},
+                                           SpaceCase{"<r><i>a</i> <i> <b>x</b></i></r>", "/r",
+                                                     "a x"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    CommentsAndInstructions, SpacesTest,
-    ::testing::Values(SpaceCase{"<r>x<!--c-->y</r>", "/r", "xy"},
-                      SpaceCase{"<r>x <!--c--> y</r>", "/r", "x  y"},
-                      SpaceCase{"<r>x<?pi d?>y</r>", "/r", "xy"}));
+INSTANTIATE_TEST_SUITE_P(CommentsAndInstructions, SpacesTest,
+                         ::testing::Values(SpaceCase{"<r>x<!--c-->y</r>", "/r", "xy"},
+                                           SpaceCase{"<r>x <!--c--> y</r>", "/r", "x  y"},
+                                           SpaceCase{"<r>x<?pi d?>y</r>", "/r", "xy"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Cdata, SpacesTest,
@@ -243,20 +231,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     PreservedSpace, SpacesTest,
-    ::testing::Values(
-        SpaceCase{"<r xml:space=\"preserve\"> x </r>", "/r", " x "},
-        SpaceCase{"<r xml:space=\"preserve\"><a>x</a> <a>y</a> </r>", "/r", "x y "},
-        SpaceCase{"<r xml:space=\"preserve\"><b xml:space=\"default\"> <a>x</a> </b></r>", "/r",
-                  "x"},
-        SpaceCase{"<r><b xml:space=\"preserve\"> x </b></r>", "/r", "x"},
-        SpaceCase{"<r xml:space=\"preserve\"> <a>q</a>x</r>", "/r/node()[1]", ""}));
+    ::testing::Values(SpaceCase{"<r xml:space=\"preserve\"> x </r>", "/r", " x "},
+                      SpaceCase{"<r xml:space=\"preserve\"><a>x</a> <a>y</a> </r>", "/r", "x y "},
+                      SpaceCase{
+                          "<r xml:space=\"preserve\"><b xml:space=\"default\"> <a>x</a> </b></r>",
+                          "/r", "x"},
+                      SpaceCase{"<r><b xml:space=\"preserve\"> x </b></r>", "/r", "x"},
+                      SpaceCase{"<r xml:space=\"preserve\"> <a>q</a>x</r>", "/r/node()[1]", ""}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NodesAndAttributes, SpacesTest,
-    ::testing::Values(SpaceCase{"<r> <a>q</a>x</r>", "/r/node()[1]", "q"},  // dropped: no node
-                      SpaceCase{"<r a=\"  v  \"/>", "/r/@a", "  v  "},
-                      SpaceCase{"<r>  v  </r>", "/r/text()", "v"},
-                      SpaceCase{"<r>  v  <a/>  w  </r>", "/r/text()", "v"}));
+INSTANTIATE_TEST_SUITE_P(NodesAndAttributes, SpacesTest,
+                         ::testing::Values(SpaceCase{"<r> <a>q</a>x</r>", "/r/node()[1]",
+                                                     "q"},  // dropped: no node
+                                           SpaceCase{"<r a=\"  v  \"/>", "/r/@a", "  v  "},
+                                           SpaceCase{"<r>  v  </r>", "/r/text()", "v"},
+                                           SpaceCase{"<r>  v  <a/>  w  </r>", "/r/text()", "v"}));
 
 struct TextLoad {
   bool loaded;

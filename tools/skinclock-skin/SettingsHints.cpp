@@ -57,7 +57,8 @@ std::wstring MissingChild(XmlDocument& document, const std::wstring& path,
                           const std::vector<std::wstring>& right) {
   std::vector<std::wstring> names = ChildNames(document, path);
   if (std::find(names.begin(), names.end(), wanted) != names.end()) {
-    return Tag(parent) + L" has " + Tag(wanted) + L", but in a namespace (xmlns), where the "
+    return Tag(parent) + L" has " + Tag(wanted) +
+           L", but in a namespace (xmlns), where the "
            L"clock does not look";
   }
   std::wstring text = Tag(parent) + L" has no " + Tag(wanted) + L"; it has ";

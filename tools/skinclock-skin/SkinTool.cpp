@@ -192,7 +192,7 @@ int Render(const std::vector<std::wstring>& args) {
   const std::optional<TimeOfDay> time = ParseTime(*timeText);
   if (!time) return Usage(L"the time \"" + *timeText + L"\" is not HH:MM:SS on a 24-hour clock");
   return RenderSkin(folders[0], *time, outPath.value_or(L"face.png")) ? EXIT_ALL_LOAD
-                                                                        : EXIT_REFUSED;
+                                                                      : EXIT_REFUSED;
 }
 
 int Preview(const std::vector<std::wstring>& args) {

@@ -119,9 +119,8 @@ std::wstring WhyNoPicture(const std::wstring& path) {
   }
   if (const std::optional<platform::PictureSize> size =
           platform::OversizedPicture(bytes, start.size())) {
-    return L"is a " + Wide(FormatName(format)) + L" of " + std::to_wstring(size->width) +
-           L" x " + std::to_wstring(size->height) +
-           L" pixels, more than the clock takes (at most " +
+    return L"is a " + Wide(FormatName(format)) + L" of " + std::to_wstring(size->width) + L" x " +
+           std::to_wstring(size->height) + L" pixels, more than the clock takes (at most " +
            std::to_wstring(platform::MAX_PICTURE_SIDE) + L" pixels a side and " +
            std::to_wstring(platform::MAX_PICTURE_BYTES / (1024 * 1024)) + L" MB decoded)";
   }
@@ -138,10 +137,10 @@ void NoteImages(SkinVerdict& verdict) {
     const std::int64_t y = skin.CenterY(part);
     // Centres are points between pixels, so the far edges still count as inside.
     if (x < 0 || y < 0 || x > width || y > height) {
-      verdict.warnings.push_back(
-          std::wstring(SKIN_PARTS[part].element) + L" centre (" + std::to_wstring(x) + L", " +
-          std::to_wstring(y) + L") lies outside its " + std::to_wstring(width) + L" x " +
-          std::to_wstring(height) + L" image");
+      verdict.warnings.push_back(std::wstring(SKIN_PARTS[part].element) + L" centre (" +
+                                 std::to_wstring(x) + L", " + std::to_wstring(y) +
+                                 L") lies outside its " + std::to_wstring(width) + L" x " +
+                                 std::to_wstring(height) + L" image");
     }
   }
 }
@@ -238,8 +237,9 @@ void NotePlatforms(const SkinCheck& check, std::vector<std::wstring>& warnings) 
     const std::wstring why = OnWindows() ? WhyLinuxWouldNotOpen(check.folderPath, fileName)
                                          : WhyWindowsWouldNotOpen(check.folderPath, fileName);
     if (!why.empty()) {
-      warnings.push_back(what + L" " + why + (OnWindows() ? L": Linux would refuse the skin"
-                                                          : L": Windows would refuse the skin"));
+      warnings.push_back(
+          what + L" " + why +
+          (OnWindows() ? L": Linux would refuse the skin" : L": Windows would refuse the skin"));
     }
   };
   note(L"setting.xml", L"setting.xml");
@@ -278,9 +278,7 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
             FileSize(folderPath) >= 0 ? L"it is a file, not a folder" : L"no such folder";
       }
       break;
-    case SkinRefusal::SETTINGS_NOT_XML:
-      verdict.detail = SettingsFailure(check);
-      break;
+    case SkinRefusal::SETTINGS_NOT_XML: verdict.detail = SettingsFailure(check); break;
     case SkinRefusal::READ_FAILED:
       verdict.detail = L"the XML reader or the memory failed while reading it";
       break;
@@ -331,8 +329,7 @@ std::wstring VerdictLine(const SkinVerdict& verdict) {
              point(skin.minuteCenterX, skin.minuteCenterY) + L", secondNeedle " +
              point(skin.secondCenterX, skin.secondCenterY);
     }
-    default:
-      return L"refused: " + RefusalReason(check) + L" (" + verdict.detail + L")";
+    default: return L"refused: " + RefusalReason(check) + L" (" + verdict.detail + L")";
   }
 }
 

@@ -24,7 +24,6 @@ namespace {
 const char NO_TRAY_LINE[] =
     "skinclock: no system tray here; the skin menu is on the clock's right mouse button\n";
 
-
 }  // namespace
 
 ClockShell::ClockShell()
@@ -54,12 +53,13 @@ bool ClockShell::Start() {
   commands_ = catalogue.commands;
   inUse_ = catalogue.inUse;
   if (catalogue.unlisted > 0) {
-    std::fprintf(stderr, "skinclock: %s\n",
-                 QString::fromStdWString(UnlistedSkinsText(catalogue.unlisted)).toUtf8().constData());
+    std::fprintf(
+        stderr, "skinclock: %s\n",
+        QString::fromStdWString(UnlistedSkinsText(catalogue.unlisted)).toUtf8().constData());
   }
   if (!catalogue.loaded) {
-    const QString text =
-        QString::fromWCharArray(FAILURE_TEXT) + '\n' + QString::fromStdWString(NoSkinDetail(folders));
+    const QString text = QString::fromWCharArray(FAILURE_TEXT) + '\n' +
+                         QString::fromStdWString(NoSkinDetail(folders));
     std::fprintf(stderr, "skinclock: %s\n", text.toUtf8().constData());
     QMessageBox::critical(nullptr, QString::fromWCharArray(FAILURE_CAPTION), text);
     tray_.Hide();
@@ -119,9 +119,7 @@ void ClockShell::ShowTrayIcon() { tray_.Show(); }
 void ClockShell::WatchScreens() {
   // Queued, so that a change that adds, removes and resizes screens in one go is judged once
   // Qt's list of screens has settled.
-  const auto judge = [this] {
-    QTimer::singleShot(0, &window_, [this] { KeepOnSomeScreen(); });
-  };
+  const auto judge = [this] { QTimer::singleShot(0, &window_, [this] { KeepOnSomeScreen(); }); };
   const auto watch = [judge](QScreen* screen) {
     QObject::connect(screen, &QScreen::geometryChanged, judge);
   };
@@ -138,13 +136,13 @@ void ClockShell::KeepOnSomeScreen() {
   std::vector<platform::PixelRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) {
     const QRect area = screen->geometry();
-    screens.push_back({area.left(), area.top(), area.left() + area.width(),
-                       area.top() + area.height()});
+    screens.push_back(
+        {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
   }
   const QRect frame = window_.frameGeometry();
-  if (LiesOffEveryScreen({frame.left(), frame.top(), frame.left() + frame.width(),
-                          frame.top() + frame.height()},
-                         screens)) {
+  if (LiesOffEveryScreen(
+          {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()},
+          screens)) {
     window_.CentreOnPrimaryScreen();
   }
 }
@@ -168,7 +166,8 @@ void ClockShell::HandleCommand(std::int32_t identifier) {
 void ClockShell::ReportRefused(const std::wstring& name) {
   const QString title = QString::fromWCharArray(REFUSED_TITLE);
   const QString text = QString::fromStdWString(RefusedSkinText(name, refusal_));
-  std::fprintf(stderr, "skinclock: %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+  std::fprintf(stderr, "skinclock: %s: %s\n", title.toUtf8().constData(),
+               text.toUtf8().constData());
   tray_.Tell(title, text);
 }
 

@@ -50,8 +50,8 @@ class ClockShell {
   std::map<std::int32_t, QAction*> skinEntries_;
   std::int32_t inUse_ = 0;
   ClockTray tray_{menu_, [this] {
-    if (!menu_.isVisible()) menu_.popup(QCursor::pos());
-  }};
+                    if (!menu_.isVisible()) menu_.popup(QCursor::pos());
+                  }};
   SecondTicker ticker_;
   SkinCommandMap commands_;
   // Each listed skin's folder: its name alone does not say which skins folder it came from.

@@ -42,7 +42,8 @@ bool OnBus(const QString& name) {
 }
 
 xcb_connection_t* X11() {
-  auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 != nullptr ? x11->connection() : nullptr;
 }
 
@@ -71,8 +72,8 @@ void ClockTray::WatchBus() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
   // A panel makes the watcher and then registers its host with it: either may come last.
-  auto* watcher = new QDBusServiceWatcher(WATCHER, bus, QDBusServiceWatcher::WatchForRegistration,
-                                          this);
+  auto* watcher =
+      new QDBusServiceWatcher(WATCHER, bus, QDBusServiceWatcher::WatchForRegistration, this);
   QObject::connect(watcher, &QDBusServiceWatcher::serviceRegistered, this,
                    [this] { TrayMayHaveCome(); });
   // D-Bus signals reach slots only: the timer's start() is one, and runs the check once the

@@ -30,8 +30,8 @@ std::string AddressValue(const std::string& text) {
   static const char hex[] = "0123456789abcdef";
   std::string out;
   for (const unsigned char c : text) {
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-        c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*') {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
+        c == '_' || c == '/' || c == '.' || c == '\\' || c == '*') {
       out += static_cast<char>(c);
     } else {
       out += '%';

@@ -46,15 +46,14 @@ void ArmClockTimer(HWND window) {
 SecondTimer::SecondTimer() {
   bool highResolution = false;
   timer_.Reset(MakeWaitableTimer(&highResolution));
-  path_ = !timer_ ? TickPath::WINDOW_TIMER
-                  : highResolution ? TickPath::HIGH_RESOLUTION : TickPath::WAITABLE;
+  path_ = !timer_          ? TickPath::WINDOW_TIMER
+          : highResolution ? TickPath::HIGH_RESOLUTION
+                           : TickPath::WAITABLE;
 }
 
 HANDLE SecondTimer::Waitable() const { return modal_ ? nullptr : timer_.Get(); }
 
-long long SecondTimer::CurrentSecond() {
-  return SystemTimeNow() / TICKS_PER_SECOND;
-}
+long long SecondTimer::CurrentSecond() { return SystemTimeNow() / TICKS_PER_SECOND; }
 
 void SecondTimer::Arm(HWND window) {
   if (!timer_ || modal_) {

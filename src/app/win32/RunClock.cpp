@@ -68,9 +68,9 @@ int RunClock(HINSTANCE instance) {
   shell.AppInstance = instance;
   const platform::RegisteredClass clockClass(ClockClass(instance));
   // Never destroyed on a normal end: the window goes with the process.
-  const HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, CLASS_NAME,
-                                      nullptr, WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
-                                      instance, &shell);
+  const HWND window =
+      CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, CLASS_NAME, nullptr,
+                      WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, instance, &shell);
   shell.clock.window = platform::WindowOf(window);
   ShowWindow(window, SW_HIDE);
   // Made before the menu, so that at the end the menu goes first, then the timer, the class and

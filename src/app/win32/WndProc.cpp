@@ -72,15 +72,9 @@ void HandleCommand(ClockShell& shell, WPARAM wParam) {
     return LoadSkin(shell.clock, name, &refusal);
   };
   switch (DispatchCommand(shell.SkinCommandTable, LOWORD(wParam), load)) {
-    case CommandOutcome::EXIT:
-      RunExitSequence(shell);
-      break;
-    case CommandOutcome::SKIN_LOADED:
-      MarkSkinInUse(shell, LOWORD(wParam));
-      break;
-    case CommandOutcome::SKIN_REFUSED:
-      ShowRefusal(shell, RefusedSkinText(chosen, refusal));
-      break;
+    case CommandOutcome::EXIT: RunExitSequence(shell); break;
+    case CommandOutcome::SKIN_LOADED: MarkSkinInUse(shell, LOWORD(wParam)); break;
+    case CommandOutcome::SKIN_REFUSED: ShowRefusal(shell, RefusedSkinText(chosen, refusal)); break;
   }
 }
 
@@ -111,15 +105,9 @@ void AppendCatalogue(HMENU menu, const SkinCatalogue& catalogue) {
                       entry.text.c_str());
         }
         break;
-      case MenuEntryKind::SKIN:
-        AppendMenuW(list, MF_STRING, identifier, entry.text.c_str());
-        break;
-      case MenuEntryKind::BREAK:
-        AppendMenuW(menu, MF_MENUBARBREAK, identifier, nullptr);
-        break;
-      case MenuEntryKind::EXIT:
-        AppendMenuW(menu, MF_STRING, identifier, entry.text.c_str());
-        break;
+      case MenuEntryKind::SKIN: AppendMenuW(list, MF_STRING, identifier, entry.text.c_str()); break;
+      case MenuEntryKind::BREAK: AppendMenuW(menu, MF_MENUBARBREAK, identifier, nullptr); break;
+      case MenuEntryKind::EXIT: AppendMenuW(menu, MF_STRING, identifier, entry.text.c_str()); break;
     }
   }
 }
@@ -174,12 +162,8 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   ClockShell* const shell = ShellOf(window);
   if (shell == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
-    case WM_CREATE:
-      AddTrayIcon(*shell, window);
-      return 0;
-    case WM_DESTROY:
-      RunExitSequence(*shell);
-      return 0;
+    case WM_CREATE: AddTrayIcon(*shell, window); return 0;
+    case WM_DESTROY: RunExitSequence(*shell); return 0;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE) shell->escapeDown = true;
       return DefWindowProcW(window, message, wParam, lParam);
@@ -188,9 +172,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         RunExitSequence(*shell);
       }
       return 0;
-    case WM_ENTERMENULOOP:
-      shell->ticker.EnterModal(window);
-      [[fallthrough]];
+    case WM_ENTERMENULOOP: shell->ticker.EnterModal(window); [[fallthrough]];
     case WM_KILLFOCUS:
       // A press whose release goes elsewhere (another window, the menu) is no longer ours.
       shell->escapeDown = false;
@@ -203,15 +185,9 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_EXITSIZEMOVE:
       shell->ticker.LeaveModal(shell->clock);
       return DefWindowProcW(window, message, wParam, lParam);
-    case WM_COMMAND:
-      HandleCommand(*shell, wParam);
-      return 0;
-    case WM_TIMER:
-      shell->ticker.Tick(shell->clock, false);
-      return 0;
-    case WM_LBUTTONDOWN:
-      DragClockWindow(window);
-      return 0;
+    case WM_COMMAND: HandleCommand(*shell, wParam); return 0;
+    case WM_TIMER: shell->ticker.Tick(shell->clock, false); return 0;
+    case WM_LBUTTONDOWN: DragClockWindow(window); return 0;
     case WM_TRAY_NOTIFY:
       if (LOWORD(lParam) == WM_LBUTTONUP || LOWORD(lParam) == WM_RBUTTONUP) {
         ShowContextMenu(*shell, window);

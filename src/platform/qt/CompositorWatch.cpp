@@ -87,7 +87,8 @@ bool CompositingActive() {
   xcb_connection_t* connection = XcbConnection();
   if (connection == nullptr) return true;
   // One watch per application; it goes with the application it was made for.
-  if (Compositor.isNull()) Compositor = new CompositorWatch(connection, QCoreApplication::instance());
+  if (Compositor.isNull())
+    Compositor = new CompositorWatch(connection, QCoreApplication::instance());
   return Compositor->Active();
 }
 

@@ -9,10 +9,9 @@
 namespace platform {
 
 PlacedDraw PlacedOf(const FaceDraw& draw) {
-  const QPointF corners[4] = {draw.world.map(draw.target.topLeft()),
-                              draw.world.map(draw.target.topRight()),
-                              draw.world.map(draw.target.bottomRight()),
-                              draw.world.map(draw.target.bottomLeft())};
+  const QPointF corners[4] = {
+      draw.world.map(draw.target.topLeft()), draw.world.map(draw.target.topRight()),
+      draw.world.map(draw.target.bottomRight()), draw.world.map(draw.target.bottomLeft())};
   PlacedDraw placed;
   placed.key = draw.key;
   for (int i = 0; i < 4; ++i) placed.quad.corners[i] = {corners[i].x(), corners[i].y()};
@@ -39,7 +38,7 @@ QRegion HeldDifference(const QImage& face, const QImage& held, const QRegion& ar
                        bool* shapeChanged) {
   *shapeChanged = false;
   std::vector<QRect> rects;
-  for (const QRect& rect : area & face.rect()) {
+  for (const QRect& rect : area& face.rect()) {
     int left = rect.right() + 1;
     int right = rect.left() - 1;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {

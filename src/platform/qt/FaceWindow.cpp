@@ -110,7 +110,8 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
     store_.resize(logical);
   }
   // A new dial (a skin change) is a new face throughout: nothing to look for.
-  const bool newFace = whole || drawn_.empty() || draws.empty() || !drawn_.front().SameAs(draws.front());
+  const bool newFace =
+      whole || drawn_.empty() || draws.empty() || !drawn_.front().SameAs(draws.front());
   const QRegion changed =
       newFace ? QRegion(face_.rect()) : FindFaceChange(drawn_, draws, face_.size());
   drawn_ = draws;
@@ -124,9 +125,8 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   // window system is handed those alone.
   const QImage* held = newFace ? nullptr : HeldFace();
   bool shapeChanged = true;
-  const QRegion shown = held != nullptr
-                            ? HeldDifference(face_, *held, changed, shaped_, &shapeChanged)
-                            : changed;
+  const QRegion shown =
+      held != nullptr ? HeldDifference(face_, *held, changed, shaped_, &shapeChanged) : changed;
   if (shown.isEmpty()) return;
   // The shape first: pixels put outside it are lost, and the X server clears what a grown shape
   // takes in. The needles move over the opaque dial: most faces leave the shape as it was.
@@ -150,7 +150,8 @@ const QImage* FaceWindow::HeldFace() {
 void FaceWindow::Paint(const QRegion& area, const std::vector<FaceDraw>& draws) {
   // A first draw that covers the face (the dial) is the clear; any other face starts clear.
   const bool covered =
-      !draws.empty() && draws.front().world.mapRect(draws.front().target).contains(QRectF(face_.rect()));
+      !draws.empty() &&
+      draws.front().world.mapRect(draws.front().target).contains(QRectF(face_.rect()));
   if (!covered) {
     QPainter painter(&face_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);

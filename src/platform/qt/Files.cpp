@@ -43,18 +43,12 @@ bool FileExists(const std::wstring& path) { return OpenForReading(path) == 0; }
 std::wstring WhyFileDoesNotOpen(const std::wstring& path) {
   const int error = OpenForReading(path);
   switch (error) {
-    case 0:
-      return L"";
-    case EISDIR:
-      return L"it is a folder";
-    case ENOENT:
-      return L"No such file";
-    case EACCES:
-      return L"Permission denied";
-    case ENOTDIR:
-      return L"a step of the path is not a folder";
-    default:
-      return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
+    case 0: return L"";
+    case EISDIR: return L"it is a folder";
+    case ENOENT: return L"No such file";
+    case EACCES: return L"Permission denied";
+    case ENOTDIR: return L"a step of the path is not a folder";
+    default: return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
   }
 }
 
@@ -70,7 +64,8 @@ std::vector<FolderEntry> ListFolder(const std::wstring& folder) {
   std::error_code error;
   std::filesystem::directory_iterator it(NativePath(folder).toStdString(), error), end;
   for (; !error && it != end; it.increment(error)) {
-    const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().string()));
+    const QString name =
+        QFile::decodeName(QByteArray::fromStdString(it->path().filename().string()));
     std::error_code kind;
     entries.push_back({name.toStdWString(), it->is_directory(kind)});
   }

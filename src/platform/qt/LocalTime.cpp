@@ -20,8 +20,7 @@ constexpr std::time_t UNWATCHED_ZONE_SECONDS = 60;
 
 class ZoneFollower : public QObject {
  public:
-  explicit ZoneFollower(QCoreApplication* application)
-      : QObject(application), watch_(ZONE_FILE) {
+  explicit ZoneFollower(QCoreApplication* application) : QObject(application), watch_(ZONE_FILE) {
     if (watch_.Descriptor() < 0) return;
     notifier_ = new QSocketNotifier(watch_.Descriptor(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {

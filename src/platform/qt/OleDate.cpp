@@ -54,9 +54,8 @@ void CivilFromDayNumber(long long n, int* year, int* month, int* day) {
 }  // namespace
 
 bool SystemTimeToVariantTime(const SystemTime& t, double* date) {
-  if (t.wYear < FIRST_YEAR || t.wYear > LAST_YEAR || t.wMonth < 1 || t.wMonth > 12 ||
-      t.wDay < 1 || t.wDay > DaysInMonth(t.wYear, t.wMonth) || t.wHour > 23 || t.wMinute > 59 ||
-      t.wSecond > 59) {
+  if (t.wYear < FIRST_YEAR || t.wYear > LAST_YEAR || t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1 ||
+      t.wDay > DaysInMonth(t.wYear, t.wMonth) || t.wHour > 23 || t.wMinute > 59 || t.wSecond > 59) {
     return false;
   }
   const long long days = DayNumber(t.wYear, t.wMonth, t.wDay) - EPOCH;

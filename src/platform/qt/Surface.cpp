@@ -29,7 +29,8 @@ void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool
   const FaceToPictureMap map{back.m11(), back.m12(), back.m21(), back.m22(), back.dx(), back.dy()};
   std::vector<PixelRect> rects;
   rects.reserve(static_cast<std::size_t>(covered.rectCount()));
-  for (const QRect& r : covered) rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  for (const QRect& r : covered)
+    rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
   const PixelRows target{reinterpret_cast<std::uint32_t*>(face.bits()), face.width(), face.height(),
                          static_cast<int>(face.bytesPerLine() / 4)};
   const PictureRows source{reinterpret_cast<const std::uint32_t*>(picture.constBits()),

@@ -59,8 +59,8 @@ void ForgetKeptFace(HWND window) {
 }
 
 // The kept face goes with its window, whichever shell made the window.
-LRESULT CALLBACK KeptFaceOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                               UINT_PTR, DWORD_PTR) {
+LRESULT CALLBACK KeptFaceOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR) {
   if (message == WM_NCDESTROY) {
     // Its handle may name another window later.
     States().erase(window);
@@ -185,8 +185,9 @@ void ClockWindow::Resize(int width, int height) const {
 
 struct WindowFrame::Impl {
   Impl(HWND target, int width, int height)
-      : window(target), surface(std::make_unique<Surface>(
-                            std::make_unique<Surface::Impl>(width, height, &draws))) {}
+      : window(target),
+        surface(std::make_unique<Surface>(std::make_unique<Surface::Impl>(width, height, &draws))) {
+  }
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
 
@@ -215,9 +216,8 @@ void WindowFrame::Present() {
   std::vector<PlacedDraw> placed;
   placed.reserve(draws.size());
   for (const RecordedDraw& draw : draws) placed.push_back(draw.placed);
-  const std::vector<PixelRect> area =
-      whole ? std::vector<PixelRect>{{0, 0, width, height}}
-            : ChangedArea(kept->drawn, placed, width, height);
+  const std::vector<PixelRect> area = whole ? std::vector<PixelRect>{{0, 0, width, height}}
+                                            : ChangedArea(kept->drawn, placed, width, height);
   PresentedFace* const faces = PresentedFacesOf(impl_->window);
   if (area.empty()) {
     // The same face again: the window shows it already.

@@ -41,16 +41,11 @@ std::wstring WhyFileDoesNotOpen(const std::wstring& path) {
     return L"it is a folder";
   }
   switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-      return L"No such file";
-    case ERROR_PATH_NOT_FOUND:
-      return L"No such folder on the path";
-    case ERROR_ACCESS_DENIED:
-      return L"Permission denied";
-    case ERROR_SHARING_VIOLATION:
-      return L"another program holds it open without sharing";
-    default:
-      return SystemMessage(error);
+    case ERROR_FILE_NOT_FOUND: return L"No such file";
+    case ERROR_PATH_NOT_FOUND: return L"No such folder on the path";
+    case ERROR_ACCESS_DENIED: return L"Permission denied";
+    case ERROR_SHARING_VIOLATION: return L"another program holds it open without sharing";
+    default: return SystemMessage(error);
   }
 }
 

@@ -43,8 +43,8 @@ ImagePtr ImageWithoutPicture() {
 // and so is one the decoder could not decode within bounds (wine's faults or balloons on some).
 GlobalBlock ReadWholeFile(const std::wstring& path) {
   const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr));
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
   if (!file) return {};
   // Only the low 32 bits would be read of a larger file, which is a different file's worth.
   DWORD high = 0;

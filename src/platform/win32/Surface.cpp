@@ -12,7 +12,6 @@ namespace platform {
 
 Surface::Impl::Impl(HDC compatible, int w, int h)
     : width(w), height(h), memoryDc(CreateCompatibleDC(compatible)) {
-
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = w;
@@ -49,8 +48,7 @@ void Surface::Impl::Draw(const Image& image, int x, int y, int w, int h, bool co
   if (copy) graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
 }
 
-Surface::Surface(int width, int height)
-    : impl_(std::make_unique<Impl>(nullptr, width, height)) {}
+Surface::Surface(int width, int height) : impl_(std::make_unique<Impl>(nullptr, width, height)) {}
 Surface::Surface(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Surface::~Surface() = default;
 

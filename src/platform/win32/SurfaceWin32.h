@@ -1,7 +1,7 @@
 #pragma once
 // A face surface on Windows: a memory device context holding a 32-bit bottom-up DIB section and
-// a GDI+ graphics object drawing into it; or, for a clock window's frame, a list of the draws, which
-// the window then makes only where they change its kept face.
+// a GDI+ graphics object drawing into it; or, for a clock window's frame, a list of the draws,
+// which the window then makes only where they change its kept face.
 
 #include "platform/FaceArea.h"
 #include "platform/Surface.h"

@@ -130,8 +130,7 @@ std::string ParsedText(const std::vector<char>& bytes, pugi::xml_encoding encodi
       }
       return text;
     }
-    default:
-      return std::string(bytes.begin(), bytes.end());
+    default: return std::string(bytes.begin(), bytes.end());
   }
 }
 
@@ -145,18 +144,12 @@ Fault ParseFault(const std::string& text, const pugi::xml_parse_result& result) 
     case pugi::status_bad_pi:
       fault.reason = "an XML declaration or processing instruction not closed with ?>";
       break;
-    case pugi::status_bad_comment:
-      fault.reason = "a comment not closed with -->";
-      break;
-    case pugi::status_bad_cdata:
-      fault.reason = "a CDATA section not closed with ]]>";
-      break;
+    case pugi::status_bad_comment: fault.reason = "a comment not closed with -->"; break;
+    case pugi::status_bad_cdata: fault.reason = "a CDATA section not closed with ]]>"; break;
     case pugi::status_bad_doctype:
       fault.reason = "a document type declaration not closed with >";
       break;
-    case pugi::status_bad_pcdata:
-      fault.reason = "text cut off by the end of the file";
-      break;
+    case pugi::status_bad_pcdata: fault.reason = "text cut off by the end of the file"; break;
     case pugi::status_bad_start_element:
       fault.reason = "start tag <" + LastTagName(text, at) + "> not closed with >";
       break;
@@ -177,19 +170,15 @@ Fault ParseFault(const std::string& text, const pugi::xml_parse_result& result) 
         break;
       }
       const Fault start{static_cast<std::ptrdiff_t>(open.back().offset), ""};
-      const std::string opened = "<" + open.back().name + "> opened on line " +
-                                 std::to_string(Locate(text, start).line);
+      const std::string opened =
+          "<" + open.back().name + "> opened on line " + std::to_string(Locate(text, start).line);
       fault.reason = endTag ? closing + " does not match " + opened
                             : opened + " is not closed by the end of the file";
       break;
     }
     case pugi::status_no_document_element:
-    case pugi::status_append_invalid_root:
-      fault.reason = "the file holds no element";
-      break;
-    default:
-      fault.reason = result.description();
-      break;
+    case pugi::status_append_invalid_root: fault.reason = "the file holds no element"; break;
+    default: fault.reason = result.description(); break;
   }
   return fault;
 }

@@ -21,10 +21,9 @@ namespace xml::pugi_reader {
 // keeps text beside the root, so that it can be refused. Comments and processing instructions
 // are nodes to the Windows engine too. A document type declaration is kept as a node only so
 // that the document can be refused for it.
-constexpr unsigned PARSE_OPTIONS = (pugi::parse_default & ~pugi::parse_escapes) |
-                                   pugi::parse_ws_pcdata | pugi::parse_declaration |
-                                   pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment |
-                                   pugi::parse_doctype;
+constexpr unsigned PARSE_OPTIONS =
+    (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata | pugi::parse_declaration |
+    pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment | pugi::parse_doctype;
 
 inline bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 

@@ -25,8 +25,11 @@ std::size_t XmlTextLength(const char* text, std::string* why = nullptr) {
   while (*p) {
     const unsigned char* at = p;
     const unsigned char lead = *p++;
-    int more = lead < 0x80 ? 0 : lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2
-             : lead >= 0xF0 && lead < 0xF5 ? 3 : -1;
+    int more = lead < 0x80                   ? 0
+               : lead >= 0xC2 && lead < 0xE0 ? 1
+               : lead >= 0xE0 && lead < 0xF0 ? 2
+               : lead >= 0xF0 && lead < 0xF5 ? 3
+                                             : -1;
     bool utf8 = more >= 0;
     char32_t c = more <= 0 ? lead : lead & (0x3F >> more);
     for (; utf8 && more > 0; --more, ++p) {
@@ -72,11 +75,16 @@ bool DecodeReferences(const char* raw, std::string& out, std::size_t& bad) {
     if (!end) return false;
     const std::string name(p + 1, end);
     p = end + 1;
-    if (name == "lt") out += '<';
-    else if (name == "gt") out += '>';
-    else if (name == "amp") out += '&';
-    else if (name == "apos") out += '\'';
-    else if (name == "quot") out += '"';
+    if (name == "lt")
+      out += '<';
+    else if (name == "gt")
+      out += '>';
+    else if (name == "amp")
+      out += '&';
+    else if (name == "apos")
+      out += '\'';
+    else if (name == "quot")
+      out += '"';
     else if (name.size() > 1 && name[0] == '#') {
       const bool hex = name[1] == 'x';
       const std::string digits = name.substr(hex ? 2 : 1);
@@ -84,9 +92,9 @@ bool DecodeReferences(const char* raw, std::string& out, std::size_t& bad) {
       char32_t code = 0;
       for (char d : digits) {
         const int value = std::isdigit(static_cast<unsigned char>(d)) ? d - '0'
-                        : hex && std::isxdigit(static_cast<unsigned char>(d))
-                            ? std::tolower(static_cast<unsigned char>(d)) - 'a' + 10
-                            : -1;
+                          : hex && std::isxdigit(static_cast<unsigned char>(d))
+                              ? std::tolower(static_cast<unsigned char>(d)) - 'a' + 10
+                              : -1;
         if (value < 0) return false;
         code = code * (hex ? 16 : 10) + static_cast<char32_t>(value);
         if (code > 0x10FFFF) return false;
@@ -205,8 +213,8 @@ bool CheckWellFormed(pugi::xml_document& document, Fault& fault) {
           return Fail(fault, OffsetOf(top, FirstNonSpace(top.value())),
                       rootSeen ? "text after the document element <" + std::string(root.name()) +
                                      "> has ended"
-                      : root   ? std::string("text before the document element")
-                               : std::string("text, but no element to hold it"));
+                      : root ? std::string("text before the document element")
+                             : std::string("text, but no element to hold it"));
         }
         document.remove_child(top);
         break;

@@ -156,7 +156,8 @@ void MatchWindowsEngine(Tree& tree) {
   while (element) {
     Scope scope = scopes.empty() ? Scope{false, false} : scopes.back();
     for (pugi::xml_attribute attribute : element.attributes()) {
-      if (std::strcmp(attribute.name(), "xmlns") == 0) scope.defaultNamespace = *attribute.value() != 0;
+      if (std::strcmp(attribute.name(), "xmlns") == 0)
+        scope.defaultNamespace = *attribute.value() != 0;
       if (std::strcmp(attribute.name(), "xml:space") == 0) {
         scope.preserveSpace = std::strcmp(attribute.value(), "preserve") == 0;
       }
@@ -195,12 +196,9 @@ std::string NodeText(const Tree& tree, const pugi::xpath_node& found) {
   const pugi::xml_node node = found.node();
   switch (node.type()) {
     case pugi::node_element:
-    case pugi::node_document:
-      return ElementText(tree, node);
-    case pugi::node_pcdata:
-      return Trimmed(node.value());
-    default:
-      return node.value();
+    case pugi::node_document: return ElementText(tree, node);
+    case pugi::node_pcdata: return Trimmed(node.value());
+    default: return node.value();
   }
 }
 

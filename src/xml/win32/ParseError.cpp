@@ -13,12 +13,12 @@ namespace {
 using platform::ComPtr;
 
 // mingw's uuid library lacks these.
-const IID SAX_READER_IID = {0xa4f96ed0, 0xf829, 0x476e,
-                            {0x81, 0xc0, 0xcd, 0xc7, 0xbd, 0x2a, 0x08, 0x02}};
-const IID SAX_CONTENT_IID = {0x1545cdfa, 0x9e4e, 0x4497,
-                             {0xa8, 0xa4, 0x2b, 0xf7, 0xd0, 0x11, 0x2c, 0x44}};
-const IID SAX_ERROR_IID = {0xa60511c4, 0xccf5, 0x479e,
-                           {0x98, 0xa3, 0xdc, 0x8d, 0xc5, 0x45, 0xb7, 0xd0}};
+const IID SAX_READER_IID = {
+    0xa4f96ed0, 0xf829, 0x476e, {0x81, 0xc0, 0xcd, 0xc7, 0xbd, 0x2a, 0x08, 0x02}};
+const IID SAX_CONTENT_IID = {
+    0x1545cdfa, 0x9e4e, 0x4497, {0xa8, 0xa4, 0x2b, 0xf7, 0xd0, 0x11, 0x2c, 0x44}};
+const IID SAX_ERROR_IID = {
+    0xa60511c4, 0xccf5, 0x479e, {0x98, 0xa3, 0xdc, 0x8d, 0xc5, 0x45, 0xb7, 0xd0}};
 // The SAX readers of the 6.0 and 3.0 engines, in the order the document classes are tried.
 const CLSID SAX_READERS[] = {
     {0x88D96A0C, 0xF192, 0x11D4, {0xA6, 0x5F, 0x00, 0x40, 0x96, 0x32, 0x51, 0xE5}},
@@ -32,8 +32,8 @@ std::wstring PlainReason(const wchar_t* text) {
     const std::size_t end = reason.find_first_not_of(L"\r\n", at);
     reason.replace(at, (end == std::wstring::npos ? reason.size() : end) - at, L"; ");
   }
-  while (!reason.empty() && (reason.back() == L' ' || reason.back() == L';' ||
-                             reason.back() == L'.')) {
+  while (!reason.empty() &&
+         (reason.back() == L' ' || reason.back() == L';' || reason.back() == L'.')) {
     reason.pop_back();
   }
   return reason;

@@ -373,8 +373,7 @@ TEST_F(ClockWindowProc, ADisplayChangeBringsBackOnlyAClockOffEveryMonitor) {
       {"far off to the lower right", {5000, 5000}, centred},
       {"just past the left edge", {-width, 10}, centred},
       {"just below the bottom", {10, screenHeight}, centred},
-      {"a column of pixels still on the right edge", {screenWidth - 1, 10},
-       {screenWidth - 1, 10}},
+      {"a column of pixels still on the right edge", {screenWidth - 1, 10}, {screenWidth - 1, 10}},
       {"partly above the top", {30, 1 - height}, {30, 1 - height}},
   };
   for (const auto& c : cases) {

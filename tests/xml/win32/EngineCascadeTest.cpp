@@ -17,7 +17,8 @@
 
 namespace {
 
-const IID IID_DOCUMENT2 = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+const IID IID_DOCUMENT2 = {
+    0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
 struct KnownClass {
   CLSID clsid;
@@ -39,9 +40,9 @@ const int UNKNOWN_CLASS = -1;
 // What the pretend registry holds and what the reader did with it.
 struct FakeEngines {
   std::set<int> present;
-  std::vector<int> asked;               // versions, in the order the reader asked for them
-  std::vector<std::wstring> calls;      // set-up calls and loads on the created documents
-  std::wstring failCall;                // a call the engine refuses, by the name logged for it
+  std::vector<int> asked;           // versions, in the order the reader asked for them
+  std::vector<std::wstring> calls;  // set-up calls and loads on the created documents
+  std::wstring failCall;            // a call the engine refuses, by the name logged for it
   HRESULT failWith = S_OK;
 };
 FakeEngines* engines = nullptr;
@@ -131,8 +132,7 @@ HRESULT WINAPI CreatePretendEngine(REFCLSID clsid, LPUNKNOWN outer, DWORD contex
 // process id so that none of them writes over another's file.
 std::wstring WriteSettings(const char* name, const char* text) {
   const std::filesystem::path path =
-      std::filesystem::temp_directory_path() /
-      (std::to_string(GetCurrentProcessId()) + "-" + name);
+      std::filesystem::temp_directory_path() / (std::to_string(GetCurrentProcessId()) + "-" + name);
   std::ofstream(path, std::ios::binary) << text;
   return path.wstring();
 }
@@ -175,10 +175,10 @@ TEST_P(EngineCascade, TakesTheFirstClassInOrderAndSetsItUp) {
   EXPECT_EQ(fake_.asked, c.asked);
   std::vector<std::wstring> expected = {L"SelectionLanguage=XPath"};
   if (c.newParser) expected.push_back(L"NewParser=true");
-  for (const wchar_t* call : {L"AllowXsltScript=false", L"AllowDocumentFunction=false",
-                              L"resolveExternals=false", L"preserveWhiteSpace=false",
-                              L"validateOnParse=false", L"async=false", L"ProhibitDTD=true",
-                              L"load"}) {
+  for (const wchar_t* call :
+       {L"AllowXsltScript=false", L"AllowDocumentFunction=false", L"resolveExternals=false",
+        L"preserveWhiteSpace=false", L"validateOnParse=false", L"async=false", L"ProhibitDTD=true",
+        L"load"}) {
     expected.push_back(call);
   }
   EXPECT_EQ(fake_.calls, expected);
@@ -191,13 +191,12 @@ TEST_P(EngineCascade, TakesTheFirstClassInOrderAndSetsItUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Registries, EngineCascade,
-    ::testing::Values(
-        ChoiceCase{"AllClasses", {60, 30, 50, 40, 26, 0}, 60, {60}, false},
-        ChoiceCase{"Only30And40", {30, 40}, 30, {60, 30}, false},
-        ChoiceCase{"Only50And40", {50, 40}, 50, {60, 30, 50}, false},
-        ChoiceCase{"Only40", {40}, 40, {60, 30, 50, 40}, true},
-        ChoiceCase{"Only26", {26}, 26, {60, 30, 50, 40, 26}, false},
-        ChoiceCase{"OnlyVersionIndependent", {0}, 0, {60, 30, 50, 40, 26, 0}, false}),
+    ::testing::Values(ChoiceCase{"AllClasses", {60, 30, 50, 40, 26, 0}, 60, {60}, false},
+                      ChoiceCase{"Only30And40", {30, 40}, 30, {60, 30}, false},
+                      ChoiceCase{"Only50And40", {50, 40}, 50, {60, 30, 50}, false},
+                      ChoiceCase{"Only40", {40}, 40, {60, 30, 50, 40}, true},
+                      ChoiceCase{"Only26", {26}, 26, {60, 30, 50, 40, 26}, false},
+                      ChoiceCase{"OnlyVersionIndependent", {0}, 0, {60, 30, 50, 40, 26, 0}, false}),
     [](const ::testing::TestParamInfo<ChoiceCase>& test) { return std::string(test.param.label); });
 
 TEST_F(EngineCascadeTest, NoClassAtAllFailsAndClosesTheDocumentLoadedBefore) {
@@ -258,7 +257,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"AllowXsltScript", L"AllowXsltScript", E_FAIL, 2},
                       RefusedCase{"ResolveExternals", L"resolveExternals", E_ACCESSDENIED, 4},
                       RefusedCase{"ValidateOnParse", L"validateOnParse", E_OUTOFMEMORY, 6}),
-    [](const ::testing::TestParamInfo<RefusedCase>& test) { return std::string(test.param.label); });
+    [](const ::testing::TestParamInfo<RefusedCase>& test) {
+      return std::string(test.param.label);
+    });
 
 // An engine that does not know the property still sets up, and a declaration still refuses the
 // document: the load itself looks for one.

@@ -49,10 +49,10 @@ int main(int argc, char** argv) {
     PrepareQtForClockWindow();
     if (!DisplayReachable()) {
       const char* display = std::getenv("DISPLAY");
-      std::fprintf(stderr, "skinclock-skin: preview shows a window, and the display %s%s\n",
-                   display != nullptr && *display != '\0' ? display : "",
-                   display != nullptr && *display != '\0' ? " cannot be reached"
-                                                           : "is not set (DISPLAY)");
+      std::fprintf(
+          stderr, "skinclock-skin: preview shows a window, and the display %s%s\n",
+          display != nullptr && *display != '\0' ? display : "",
+          display != nullptr && *display != '\0' ? " cannot be reached" : "is not set (DISPLAY)");
       return tool::EXIT_REFUSED;
     }
     app = std::make_unique<QGuiApplication>(argc, argv);

@@ -33,9 +33,7 @@ std::vector<std::wstring> ClockSkinsFolders() {
   return {SkinsFolder(), platform::UserSkinsFolder()};
 }
 
-bool IsFolder(const std::wstring& path) {
-  return QFileInfo(QString::fromStdWString(path)).isDir();
-}
+bool IsFolder(const std::wstring& path) { return QFileInfo(QString::fromStdWString(path)).isDir(); }
 
 std::int64_t FileSize(const std::wstring& path) {
   const QFileInfo info(QString::fromStdWString(path));
@@ -71,9 +69,7 @@ std::string ReadFileStart(const std::wstring& path, std::size_t limit) {
   return bytes;
 }
 
-bool MakeFolder(const std::wstring& path) {
-  return QDir().mkpath(QString::fromStdWString(path));
-}
+bool MakeFolder(const std::wstring& path) { return QDir().mkpath(QString::fromStdWString(path)); }
 
 void PrintLine(const std::wstring& line) { Write(stdout, line); }
 void PrintErrorLine(const std::wstring& line) { Write(stderr, line); }

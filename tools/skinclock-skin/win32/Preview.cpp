@@ -58,14 +58,9 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_KEYUP:
       if (wParam == VK_ESCAPE && std::exchange(preview->escapeDown, false)) DestroyWindow(window);
       return 0;
-    case WM_LBUTTONDOWN:
-      DragClockWindow(window);
-      return 0;
-    case WM_DESTROY:
-      PostQuitMessage(0);
-      return 0;
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_LBUTTONDOWN: DragClockWindow(window); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    default: return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
@@ -95,8 +90,7 @@ class ChangeWatch {
 class FolderWatches {
  public:
   explicit FolderWatches(const PreviewSession& session)
-      : session_(session),
-        parent_(session.ParentPath(), FALSE, FILE_NOTIFY_CHANGE_DIR_NAME) {
+      : session_(session), parent_(session.ParentPath(), FALSE, FILE_NOTIFY_CHANGE_DIR_NAME) {
     WatchFolder();
   }
 

@@ -55,10 +55,9 @@ std::int64_t FileSize(const std::wstring& path) {
 }
 
 std::string ReadFileStart(const std::wstring& path, std::size_t limit) {
-  const platform::FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                                  FILE_SHARE_DELETE,
-                                              nullptr, OPEN_EXISTING, 0, nullptr));
+  const platform::FileHandle file(CreateFileW(
+      path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, 0, nullptr));
   // Only a file on disk: a read from a pipe would wait for a writer.
   if (!file || GetFileType(file.Get()) != FILE_TYPE_DISK) return {};
   std::string bytes(limit, '\0');
