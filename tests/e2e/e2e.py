@@ -1041,11 +1041,11 @@ class SessionBus:
             pass
 
 
-def case_status_notifier_linux(args):
-    """A StatusNotifier tray, as most panels are now: the clock's menu is exported over D-Bus,
-    with the same entries as the menu on the clock; entries clicked there switch skins and Exit
-    ends with 0; the item's activation (a left click on the icon) opens the menu at the pointer."""
-    import dbus  # python3-dbus, for this case only
+@contextlib.contextmanager
+def exported_menu(args, theme=True):
+    """A clock beside a StatusNotifier watcher on a session bus of their own: gives the clock, the
+    corner its first good skin was centred at, its item and its exported menu."""
+    import dbus  # python3-dbus, for these cases only
 
     bus = SessionBus()
     env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address)
@@ -1054,19 +1054,35 @@ def case_status_notifier_linux(args):
     clock = None
     try:
         check(watcher.stdout.readline().strip() == "READY", "the watcher did not start")
-        clock = Clock(args.exe, None, env=env)
+        clock = Clock(args.exe, None, theme=theme, env=env)
         corner = expect_first_good_skin_centred(clock)
         ready, _, _ = select.select([watcher.stdout], [], [], 15)
         check(ready, "no item registered with the watcher")
         line = watcher.stdout.readline().split()
         check(line[:1] == ["ITEM"], "the watcher said %r" % line)
-        check(NO_TRAY_LINE not in clock.said(), "said there was no tray beside a StatusNotifier one")
         connection = dbus.bus.BusConnection(bus.address)
         item = connection.get_object(line[1], line[2])
         path = item.Get("org.kde.StatusNotifierItem", "Menu",
                         dbus_interface="org.freedesktop.DBus.Properties")
         check(path != "/NO_DBUSMENU", "the menu is not exported")
-        menu = dbus.Interface(connection.get_object(line[1], path), "com.canonical.dbusmenu")
+        yield clock, corner, item, dbus.Interface(connection.get_object(line[1], path),
+                                                  "com.canonical.dbusmenu")
+    finally:
+        if clock:
+            clock.close()
+        watcher.stdin.close()
+        watcher.wait(timeout=10)
+        bus.close()
+
+
+def case_status_notifier_linux(args):
+    """A StatusNotifier tray, as most panels are now: the clock's menu is exported over D-Bus,
+    with the same entries as the menu on the clock; entries clicked there switch skins and Exit
+    ends with 0; the item's activation (a left click on the icon) opens the menu at the pointer."""
+    import dbus  # python3-dbus, for this case only
+
+    with exported_menu(args) as (clock, corner, item, menu):
+        check(NO_TRAY_LINE not in clock.said(), "said there was no tray beside a StatusNotifier one")
 
         def entries():
             """(identifier, text) of each entry as a panel reads them: the mnemonic mark is '_'
@@ -1112,12 +1128,6 @@ def case_status_notifier_linux(args):
         switch_and_check(clock, lambda: menu_choose(clock, activate, 2), "B Small", corner)
         click(5)
         check(clock.wait_exit() == 0, "Exit clicked over D-Bus did not end with 0")
-    finally:
-        if clock:
-            clock.close()
-        watcher.stdin.close()
-        watcher.wait(timeout=10)
-        bus.close()
 
 
 def many_skins_theme(theme):
@@ -1134,23 +1144,7 @@ def case_many_skins_linux(args):
     moves from list to list with the skin in use."""
     import dbus
 
-    bus = SessionBus()
-    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.address)
-    watcher = subprocess.Popen([sys.executable, str(HERE / "sniwatcher.py")], env=env,
-                               stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-    clock = None
-    try:
-        check(watcher.stdout.readline().strip() == "READY", "the watcher did not start")
-        clock = Clock(args.exe, None, theme=many_skins_theme, env=env)
-        corner = expect_first_good_skin_centred(clock)
-        ready, _, _ = select.select([watcher.stdout], [], [], 15)
-        check(ready, "no item registered with the watcher")
-        line = watcher.stdout.readline().split()
-        connection = dbus.bus.BusConnection(bus.address)
-        item = connection.get_object(line[1], line[2])
-        path = item.Get("org.kde.StatusNotifierItem", "Menu",
-                        dbus_interface="org.freedesktop.DBus.Properties")
-        menu = dbus.Interface(connection.get_object(line[1], path), "com.canonical.dbusmenu")
+    with exported_menu(args, theme=many_skins_theme) as (clock, corner, _, menu):
 
         def lists():
             """Each list's label and its entries' (identifier, label, toggle state)."""
@@ -1186,12 +1180,6 @@ def case_many_skins_linux(args):
         check(marked() == ["Use Skin [s449]"], "the mark did not move lists: %r" % marked())
         switch_and_check(clock, lambda: click(0, 1), "C Large", corner)
         check(marked() == ["Use Skin [s001]"], "the mark did not move back: %r" % marked())
-    finally:
-        if clock:
-            clock.close()
-        watcher.stdin.close()
-        watcher.wait(timeout=10)
-        bus.close()
 
 
 class OwnSession:
