@@ -36,9 +36,9 @@ TEMPLATE="$OUT/prefix-template"
 WINEPREFIX="$TEMPLATE" wineserver -w 2>/dev/null || true
 
 labels=()
-for spec in "$@"; do
-  label=${spec%%=*}
-  rest=${spec#*=}
+for entry in "$@"; do
+  label=${entry%%=*}
+  rest=${entry#*=}
   exe=${rest%:*}
   skin=${rest##*:}
   folder="$OUT/$label"
