@@ -27,11 +27,12 @@ std::int32_t HeldCenter(std::int32_t value) {
   return std::clamp(value, -CENTER_LIMIT, CENTER_LIMIT);
 }
 
-SkinReading ReadSkin(const std::wstring& folderPath) {
+SkinReading ReadSkin(const std::wstring& folderPath, const SettingsLook& look) {
   SkinReading reading;
   try {
     std::optional<XmlDocument> document;
     reading.check = CheckSkinFolder(folderPath, document);
+    if (look) look(document ? &*document : nullptr, reading.check);
     if (!reading.check.Passed()) return reading;
     SkinRecord& skin = reading.skin;
     for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {

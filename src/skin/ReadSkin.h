@@ -6,6 +6,7 @@
 #include "skin/SkinCheck.h"
 #include "skin/SkinRecord.h"
 
+#include <functional>
 #include <string>
 
 struct SkinReading {
@@ -24,8 +25,14 @@ constexpr std::int32_t CENTER_LIMIT = 1000000;
 // A centre as the settings give it, held to +-CENTER_LIMIT.
 std::int32_t HeldCenter(std::int32_t value);
 
+// Handed the settings as they loaded (null when the file did not open) and the check, once the
+// checks are done and before any centre is read: the texts as their author wrote them, which
+// reading the centres changes (ReadInt writes "0" into an empty one). For a tool that looks closer.
+using SettingsLook = std::function<void(XmlDocument* settings, const SkinCheck& check)>;
+
 // Checks the folder (path ending in a separator) and, when it passes, decodes the images and reads
 // the centres, in the order dial, hour, minute, second needle, stopping at the first picture that
 // does not decode. Touches no skin in use nor any
 // window. Never throws: an error on the way gives READ_FAILED, an empty record and no paths.
-SkinReading ReadSkin(const std::wstring& folderPath);
+// `look`, when given, is called once, between the checks and the decoding.
+SkinReading ReadSkin(const std::wstring& folderPath, const SettingsLook& look = {});

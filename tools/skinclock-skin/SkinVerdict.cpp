@@ -192,7 +192,7 @@ bool IsUtf32(const std::wstring& path) {
          start == std::string("\0\0\0<", 4) || start == std::string("<\0\0\0", 4);
 }
 
-std::wstring SettingsFailure(const SkinCheck& check) {
+std::wstring SettingsFailure(const SkinCheck& check, const XmlDocument* settings) {
   if (check.settingsFault == XmlLoadFault::DOCUMENT_TYPE) {
     return L"it has a document type declaration, which the clock does not accept";
   }
@@ -205,30 +205,17 @@ std::wstring SettingsFailure(const SkinCheck& check) {
     return L"it is in UTF-32, which the Windows engine does not read (Linux does): save it as "
            L"UTF-8";
   }
-  // Loaded again for the engine's account of it, which the clock never asks for.
-  XmlDocument again;
+  // The engine's account of it, which the clock never asks for.
+  XmlLoadError error;
   try {
-    again.Load(check.settingsPath);
+    if (settings != nullptr) error = settings->LoadError();
   } catch (...) {
     // The engine refused its set-up this time: no account.
   }
-  const XmlLoadError error = again.LoadError();
   if (error.reason.empty()) return L"it is not well-formed XML";
   if (error.line <= 0) return error.reason;
   return L"line " + std::to_wstring(error.line) + L", column " + std::to_wstring(error.column) +
          L": " + error.reason;
-}
-
-// The settings as the author wrote them, in a document of the tool's own: ReadSkin's ReadInt has
-// written "0" into the empty centres of the one it read. Null when they do not load (again).
-std::unique_ptr<XmlDocument> SettingsAsWritten(const SkinCheck& check) {
-  auto document = std::make_unique<XmlDocument>();
-  try {
-    if (document->Load(check.settingsPath)) return document;
-  } catch (...) {
-    // The engine refused its set-up this time: no closer look.
-  }
-  return nullptr;
 }
 
 // A warning for each name that opens here but would not on the other platform.
@@ -254,19 +241,12 @@ void NotePlatforms(const SkinCheck& check, std::vector<std::wstring>& warnings) 
   }
 }
 
-}  // namespace
-
-SkinVerdict JudgeSkin(const std::wstring& folderPath) {
-  SkinVerdict verdict;
-  verdict.reading = ReadSkin(WithSeparator(folderPath));
-  const SkinCheck& check = verdict.reading.check;
+// What the checks' verdict and the settings as written say, while the reader still holds them so.
+void LookAtSettings(XmlDocument* settings, const SkinCheck& check, const std::wstring& folderPath,
+                    SkinVerdict& verdict) {
   switch (check.refusal) {
     case SkinRefusal::NONE:
-      if (const std::unique_ptr<XmlDocument> settings = SettingsAsWritten(check)) {
-        NoteSettings(*settings, verdict.warnings);
-      }
-      NoteImages(verdict);
-      NotePlatforms(check, verdict.warnings);
+      if (settings != nullptr) NoteSettings(*settings, verdict.warnings);
       break;
     case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
       if (IsFolder(folderPath)) {
@@ -278,26 +258,37 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
             FileSize(folderPath) >= 0 ? L"it is a file, not a folder" : L"no such folder";
       }
       break;
-    case SkinRefusal::SETTINGS_NOT_XML: verdict.detail = SettingsFailure(check); break;
-    case SkinRefusal::READ_FAILED:
-      verdict.detail = L"the XML reader or the memory failed while reading it";
-      break;
+    case SkinRefusal::SETTINGS_NOT_XML: verdict.detail = SettingsFailure(check, settings); break;
     default: {
-      if (PictureIsUndecodable(check.refusal)) {
-        verdict.detail = L"it " + WhyNoPicture(check.path);
-        break;
-      }
       const std::size_t part = RefusedPart(check.refusal);
-      const std::unique_ptr<XmlDocument> settings = SettingsAsWritten(check);
       if (!FileNameIsMissing(check.refusal)) {
-        verdict.detail = OpenFailure(check, settings.get(), part);
-      } else if (settings) {
+        verdict.detail = OpenFailure(check, settings, part);
+      } else if (settings != nullptr) {
         verdict.detail = MissingFileNameHint(*settings, part);
-      } else {
-        verdict.detail = L"the settings no longer load";
       }
       break;
     }
+  }
+}
+
+}  // namespace
+
+SkinVerdict JudgeSkin(const std::wstring& folderPath) {
+  SkinVerdict verdict;
+  verdict.reading = ReadSkin(WithSeparator(folderPath),
+                             [&](XmlDocument* settings, const SkinCheck& check) {
+                               LookAtSettings(settings, check, folderPath, verdict);
+                             });
+  const SkinCheck& check = verdict.reading.check;
+  if (check.Passed()) {
+    NoteImages(verdict);
+    NotePlatforms(check, verdict.warnings);
+  } else if (check.refusal == SkinRefusal::READ_FAILED || PictureIsUndecodable(check.refusal)) {
+    // Refused after the look: what it noted was for a skin that loads.
+    verdict.warnings.clear();
+    verdict.detail = check.refusal == SkinRefusal::READ_FAILED
+                         ? L"the XML reader or the memory failed while reading it"
+                         : L"it " + WhyNoPicture(check.path);
   }
   return verdict;
 }
