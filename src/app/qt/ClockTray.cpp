@@ -1,6 +1,7 @@
 #include "app/qt/ClockTray.h"
 
 #include "app/Shell.h"
+#include "platform/qt/CompositorWatch.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -16,9 +17,6 @@
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
-
-#include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -39,12 +37,6 @@ bool OnBus(const QString& name) {
   if (bus->isServiceRegistered(name).value()) return true;
   // A notification service is often started by the bus on the first call.
   return bus->activatableServiceNames().value().contains(name);
-}
-
-xcb_connection_t* X11() {
-  auto* x11 =
-      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 bool IsMenuRequest(int reason) {
@@ -83,24 +75,14 @@ void ClockTray::WatchBus() {
 }
 
 void ClockTray::WatchX11() {
-  xcb_connection_t* connection = X11();
+  xcb_connection_t* connection = platform::XcbConnection();
   if (connection == nullptr) return;
   // The clock's windows are on the first screen, as every tray is today.
-  const std::string name = "_NET_SYSTEM_TRAY_S0";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr);
-  if (atom != nullptr) traySelection_ = atom->atom;
-  std::free(atom);
-  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
-  if (traySelection_ == XCB_NONE || xfixes == nullptr || !xfixes->present) return;
-  std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0),
-                                           nullptr));
-  selectionEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  xcb_xfixes_select_selection_input(connection, root, traySelection_,
-                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
-  xcb_flush(connection);
-  QCoreApplication::instance()->installNativeEventFilter(this);
+  const platform::SelectionWatch watch = platform::WatchSelection(
+      connection, "_NET_SYSTEM_TRAY_S0", XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER);
+  traySelection_ = watch.selection;
+  selectionEvent_ = watch.notifyEvent;
+  if (selectionEvent_ >= 0) QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 bool ClockTray::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
@@ -128,13 +110,9 @@ bool ClockTray::StatusNotifierHostThere() const {
 }
 
 bool ClockTray::XEmbedTrayThere() const {
-  xcb_connection_t* connection = X11();
-  if (connection == nullptr || traySelection_ == XCB_NONE) return false;
-  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-      connection, xcb_get_selection_owner(connection, traySelection_), nullptr);
-  const bool there = owner != nullptr && owner->owner != XCB_NONE;
-  std::free(owner);
-  return there;
+  xcb_connection_t* connection = platform::XcbConnection();
+  return connection != nullptr && traySelection_ != XCB_NONE &&
+         platform::SelectionOwned(connection, traySelection_);
 }
 
 bool ClockTray::TrayThere() const {

@@ -8,13 +8,39 @@
 #include <xcb/xfixes.h>
 
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 namespace platform {
 
 xcb_connection_t* XcbConnection() {
   auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+SelectionWatch WatchSelection(xcb_connection_t* connection, const char* name,
+                              std::uint32_t events) {
+  SelectionWatch watch;
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+  if (atom != nullptr) watch.selection = atom->atom;
+  std::free(atom);
+  const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+  if (watch.selection == XCB_NONE || xfixes == nullptr || !xfixes->present) return watch;
+  std::free(xcb_xfixes_query_version_reply(connection, xcb_xfixes_query_version(connection, 5, 0),
+                                           nullptr));
+  watch.notifyEvent = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_xfixes_select_selection_input(connection, root, watch.selection, events);
+  xcb_flush(connection);
+  return watch;
+}
+
+bool SelectionOwned(xcb_connection_t* connection, xcb_atom_t selection) {
+  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+      connection, xcb_get_selection_owner(connection, selection), nullptr);
+  const bool owned = owner != nullptr && owner->owner != XCB_NONE;
+  std::free(owner);
+  return owned;
 }
 
 namespace {
@@ -25,31 +51,16 @@ class CompositorWatch : public QObject, public QAbstractNativeEventFilter {
  public:
   CompositorWatch(xcb_connection_t* connection, QCoreApplication* application)
       : QObject(application) {
-    const std::string name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr);
-    if (atom != nullptr) selection_ = atom->atom;
-    std::free(atom);
-    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
-    if (selection_ != XCB_NONE && xfixes != nullptr && xfixes->present) {
-      std::free(xcb_xfixes_query_version_reply(
-          connection, xcb_xfixes_query_version(connection, 5, 0), nullptr));
-      notifyEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
-      const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-      xcb_xfixes_select_selection_input(
-          connection, root, selection_,
-          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-              XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-      application->installNativeEventFilter(this);
-    }
+    const SelectionWatch watch =
+        WatchSelection(connection, "_NET_WM_CM_S0",
+                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    selection_ = watch.selection;
+    notifyEvent_ = watch.notifyEvent;
+    if (notifyEvent_ >= 0) application->installNativeEventFilter(this);
     // Asked after subscribing, so no change can fall between the answer and the first event.
-    if (selection_ != XCB_NONE) {
-      xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
-          connection, xcb_get_selection_owner(connection, selection_), nullptr);
-      active_ = owner != nullptr && owner->owner != XCB_NONE;
-      std::free(owner);
-    }
+    active_ = selection_ != XCB_NONE && SelectionOwned(connection, selection_);
   }
 
   ~CompositorWatch() override {
