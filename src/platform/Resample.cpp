@@ -18,6 +18,11 @@ namespace {
 
 bool vectorsAllowed = true;
 
+// Face row y's first held pixel, the face's (face.left, y).
+inline std::uint32_t* RowOf(const PixelRows& face, int y) {
+  return face.pixels + static_cast<std::ptrdiff_t>(y - face.top) * face.stride;
+}
+
 constexpr int FRACTION_BITS = 16;
 constexpr double ONE = 1 << FRACTION_BITS;
 // Beyond this a coefficient is no needle of any face: a picture shrunk below a millionth of a
@@ -294,9 +299,11 @@ void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMa
       lefts[n] = std::max(lefts[n], r.left);
       rights[n] = std::min(rights[n], r.right);
       if (COPY) {
-        std::uint32_t* out = face.pixels + static_cast<std::ptrdiff_t>(y) * face.stride;
-        std::fill(out + r.left, out + std::max(r.left, std::min(lefts[n], r.right)), 0u);
-        std::fill(out + std::min(r.right, std::max(rights[n], r.left)), out + r.right, 0u);
+        std::uint32_t* out = RowOf(face, y);
+        const int cleared = std::max(r.left, std::min(lefts[n], r.right));
+        std::fill(out + (r.left - face.left), out + (cleared - face.left), 0u);
+        const int kept = std::min(r.right, std::max(rights[n], r.left));
+        std::fill(out + (kept - face.left), out + (r.right - face.left), 0u);
       }
       if (lefts[n] < rights[n]) {
         first = std::min(first, lefts[n]);
@@ -310,7 +317,7 @@ void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMa
         const int right = std::min(rights[n], tileRight);
         if (left >= right) continue;
         const int y = top + n;
-        std::uint32_t* out = face.pixels + static_cast<std::ptrdiff_t>(y) * face.stride;
+        std::uint32_t* out = RowOf(face, y) + (left - face.left);
         // Exact integer steps from the face's corner: a pixel's taps never depend on where its
         // row was entered.
         const std::int64_t u = k.u0 + k.uy * y + k.ux * left;
@@ -318,10 +325,10 @@ void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMa
         int done = 0;
 #if SKINCLOCK_RESAMPLE_AVX2
         if (WideFits(p, k, u, v, right - left)) {
-          done = RunWide<COPY>(out + left, p, u, v, k, right - left);
+          done = RunWide<COPY>(out, p, u, v, k, right - left);
         }
 #endif
-        RunPixels<COPY>(out + left + done, p, u + k.ux * done, v + k.vx * done, k,
+        RunPixels<COPY>(out + done, p, u + k.ux * done, v + k.vx * done, k,
                         right - left - done);
       }
     }
@@ -340,24 +347,25 @@ bool WholePixelShift(const FaceToPictureMap& m, int* dx, int* dy) {
 
 template <bool COPY>
 void ShiftRect(const PixelRows& face, const PictureRows& p, int dx, int dy, const PixelRect& r) {
+  const int o = face.left;
   for (int y = r.top; y < r.bottom; ++y) {
-    std::uint32_t* out = face.pixels + static_cast<std::ptrdiff_t>(y) * face.stride;
+    std::uint32_t* out = RowOf(face, y);
     const int j = y + dy;
     const int left = j < 0 || j >= p.height ? r.right : std::clamp(-dx, r.left, r.right);
     const int right = j < 0 || j >= p.height ? r.right : std::clamp(p.width - dx, left, r.right);
     if (COPY) {
-      std::fill(out + r.left, out + left, 0u);
-      std::fill(out + right, out + r.right, 0u);
+      std::fill(out + (r.left - o), out + (left - o), 0u);
+      std::fill(out + (right - o), out + (r.right - o), 0u);
     }
     if (left >= right) continue;
     const std::uint32_t* in = p.pixels + static_cast<std::ptrdiff_t>(j) * p.stride + dx;
     if (COPY) {
-      std::memcpy(out + left, in + left, static_cast<std::size_t>(right - left) * 4);
+      std::memcpy(out + (left - o), in + left, static_cast<std::size_t>(right - left) * 4);
       continue;
     }
     for (int x = left; x < right; ++x) {
       const std::uint32_t s = in[x];
-      if (s != 0) out[x] = (s >> 24) == 255 ? s : Over(s, out[x]);
+      if (s != 0) out[x - o] = (s >> 24) == 255 ? s : Over(s, out[x - o]);
     }
   }
 }
@@ -413,10 +421,10 @@ bool DrawResampled(const PixelRows& face, const PictureRows& picture, const Face
   const bool shift = WholePixelShift(map, &dx, &dy);
   for (std::size_t n = 0; n < areaCount; ++n) {
     PixelRect r = area[n];
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, face.width);
-    r.bottom = std::min(r.bottom, face.height);
+    r.left = std::max(r.left, face.left);
+    r.top = std::max(r.top, face.top);
+    r.right = std::min(r.right, face.left + face.width);
+    r.bottom = std::min(r.bottom, face.top + face.height);
     if (r.left >= r.right || r.top >= r.bottom) continue;
     if (shift) {
       copy ? ShiftRect<true>(face, picture, dx, dy, r) : ShiftRect<false>(face, picture, dx, dy, r);

@@ -10,12 +10,15 @@
 
 namespace platform {
 
-// Rows of pixels with a stride, in pixels.
+// Rows of pixels with a stride, in pixels. The first pixel is the face's (left, top): a part of a
+// face held apart from it is addressed in the face's own pixels.
 struct PixelRows {
   std::uint32_t* pixels = nullptr;
   int width = 0;
   int height = 0;
   int stride = 0;
+  int left = 0;
+  int top = 0;
 };
 
 // A needle's picture is mostly transparent. Its blocks of PICTURE_BLOCK x PICTURE_BLOCK pixels

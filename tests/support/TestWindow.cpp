@@ -77,6 +77,8 @@ void EnsureApplication() {
 TestWindow::TestWindow(int left, int top, int width, int height) {
   EnsureApplication();
   auto* window = new platform::FaceWindow();
+  // The tests read back the face the window composed; the window itself needs no copy of it.
+  window->KeepFaceCopy();
   window->setPosition(left, top);
   window->ResizeToFace(QSize(width, height));
   window->show();

@@ -34,22 +34,57 @@ QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<Fa
   return changed;
 }
 
-QRegion HeldDifference(const QImage& face, const QImage& held, const QRegion& area, bool shaped,
-                       bool* shapeChanged) {
+void FacePatch::Cover(const QRegion& area) {
+  area_ = area;
+  rects_.assign(area.begin(), area.end());
+  starts_.clear();
+  std::size_t size = 0;
+  for (const QRect& r : rects_) {
+    starts_.push_back(size);
+    size += static_cast<std::size_t>(r.width()) * r.height();
+  }
+  // A one-off large change (a needle as large as the face) is not held on to.
+  if (pixels_.capacity() / 4 > size) pixels_ = std::vector<std::uint32_t>();
+  pixels_.resize(size);
+}
+
+PixelRows FacePatch::Rows(std::size_t index) {
+  const QRect& r = rects_[index];
+  return {pixels_.data() + starts_[index], r.width(), r.height(), r.width(), r.left(), r.top()};
+}
+
+void FacePatch::Clear() { std::fill(pixels_.begin(), pixels_.end(), 0u); }
+
+void FacePatch::Paint(const FaceDraw& draw, bool copy) {
+  PlacedPicture placed;
+  if (!PlaceDraw(draw, &placed)) return;
+  for (std::size_t i = 0; i < rects_.size(); ++i) {
+    const QRect r = rects_[i] & placed.reach;
+    if (r.isEmpty()) continue;
+    const PixelRect rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    DrawResampled(Rows(i), placed.source, placed.map, &rect, 1, copy);
+  }
+}
+
+std::vector<HeldPiece> HeldDifference(const FacePatch& patch, const QImage& held, bool shaped,
+                                      bool* shapeChanged) {
   *shapeChanged = false;
-  std::vector<QRect> rects;
-  for (const QRect& rect : area& face.rect()) {
+  std::vector<HeldPiece> pieces;
+  for (std::size_t i = 0; i < patch.rects().size(); ++i) {
+    const QRect& rect = patch.rects()[i];
     int left = rect.right() + 1;
     int right = rect.left() - 1;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-      const auto* in = reinterpret_cast<const std::uint32_t*>(face.constScanLine(y));
+      // The patch's row starts at the rectangle's left, the held one at the face's.
+      const std::uint32_t* in = patch.Row(i, y);
       const auto* out = reinterpret_cast<const std::uint32_t*>(held.constScanLine(y));
+      const auto face = [&](int x) { return in[x - rect.left()]; };
       // What the window system holds of a shaped window is fully opaque or 0, and such a pixel
       // is its own shaped value: a face pixel equal to it shows the same.
       const auto same = [&](int x) {
-        return in[x] == out[x] || (shaped && ShapedPixel(in[x]) == out[x]);
+        return face(x) == out[x] || (shaped && ShapedPixel(face(x)) == out[x]);
       };
-      if (std::equal(in + rect.left(), in + rect.right() + 1, out + rect.left())) continue;
+      if (std::equal(in, in + rect.width(), out + rect.left())) continue;
       int first = rect.left();
       while (first <= rect.right() && same(first)) ++first;
       if (first > rect.right()) continue;
@@ -57,16 +92,14 @@ QRegion HeldDifference(const QImage& face, const QImage& held, const QRegion& ar
       while (same(last)) --last;
       for (int x = first; shaped && !*shapeChanged && x <= last; ++x) {
         // Hidden (ShapedPixel 0) exactly when less than half opaque.
-        *shapeChanged = ((in[x] >> 24) < 128) != (out[x] == 0);
+        *shapeChanged = ((face(x) >> 24) < 128) != (out[x] == 0);
       }
       left = std::min(left, first);
       right = std::max(right, last);
     }
-    if (right >= left) rects.emplace_back(left, rect.top(), right - left + 1, rect.height());
+    if (right >= left) pieces.push_back({i, QRect(left, rect.top(), right - left + 1, rect.height())});
   }
-  QRegion region;
-  region.setRects(rects.data(), static_cast<int>(rects.size()));
-  return region;
+  return pieces;
 }
 
 }  // namespace platform

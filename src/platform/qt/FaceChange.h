@@ -9,6 +9,9 @@
 #include <QRegion>
 #include <QSize>
 
+#include <cstddef>
+#include <cstdint>
+
 #include <vector>
 
 namespace platform {
@@ -22,11 +25,46 @@ PlacedDraw PlacedOf(const FaceDraw& draw);
 QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
                        QSize face);
 
-// The parts of `area` where `face`, as the window shows it (straight colour when `shaped`), differs
-// from `held`, the window system's image of the face shown before: in each rectangle of `area`,
-// one rectangle around its differing pixels. *shapeChanged tells whether a pixel came into the
-// shape or left it (a hidden pixel is held as 0, a shown one never is).
-QRegion HeldDifference(const QImage& face, const QImage& held, const QRegion& area, bool shaped,
-                       bool* shapeChanged);
+// A part of a face held apart from it: the pixels of each rectangle of an area, packed one
+// rectangle after another, each row after row. What a tick composes before it is compared with
+// what the window system holds, no larger than the area that changed.
+class FacePatch {
+ public:
+  // Holds the pixels of `area` from now on, their values not yet set. The memory is kept for the
+  // next area unless that needs far less.
+  void Cover(const QRegion& area);
+  const std::vector<QRect>& rects() const { return rects_; }
+  const QRegion& area() const { return area_; }
+  // The pixels of the `index`th rectangle, addressed in face pixels.
+  PixelRows Rows(std::size_t index);
+  const std::uint32_t* Row(std::size_t index, int y) const {
+    const QRect& r = rects_[index];
+    return pixels_.data() + starts_[index] + static_cast<std::size_t>(y - r.top()) * r.width();
+  }
+  std::size_t HeldBytes() const { return pixels_.capacity() * sizeof(std::uint32_t); }
+  // Every pixel transparent.
+  void Clear();
+  // Paints the draw into the patch as PaintFaceDraw does into a whole face: the same pixels.
+  void Paint(const FaceDraw& draw, bool copy);
+
+ private:
+  QRegion area_;
+  std::vector<QRect> rects_;
+  std::vector<std::size_t> starts_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// Where a rectangle of a patch differs from what the window system holds.
+struct HeldPiece {
+  std::size_t index = 0;
+  QRect rect;
+};
+
+// The parts of the patch where its pixels, as the window shows them (straight colour when
+// `shaped`), differ from `held`, the window system's image of the face shown before: in each
+// rectangle, one rectangle around its differing pixels. *shapeChanged tells whether a pixel came
+// into the shape or left it (a hidden pixel is held as 0, a shown one never is).
+std::vector<HeldPiece> HeldDifference(const FacePatch& patch, const QImage& held, bool shaped,
+                                      bool* shapeChanged);
 
 }  // namespace platform

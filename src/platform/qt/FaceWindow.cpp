@@ -86,17 +86,51 @@ void FaceWindow::ResizeToFace(QSize faceSize) {
   resize(asked_);
 }
 
+namespace {
+
+// A first draw that covers the face (the dial) is the clear; any other face starts clear.
+bool FirstDrawCovers(const std::vector<FaceDraw>& draws, const QRect& face) {
+  return !draws.empty() &&
+         draws.front().world.mapRect(draws.front().target).contains(QRectF(face));
+}
+
+void Clear(QImage& image, const QRegion& area) {
+  for (const QRect& r : area & image.rect()) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+      std::fill(row + r.left(), row + r.right() + 1, 0u);
+    }
+  }
+}
+
+// Composes `area` of the face (face pixels within the image) straight into the image.
+void Compose(QImage& image, const QRegion& area, const std::vector<FaceDraw>& draws,
+             const QRect& face) {
+  if (!FirstDrawCovers(draws, face)) Clear(image, area);
+  for (std::size_t i = 0; i < draws.size(); ++i) PaintFaceDraw(image, draws[i], area, i == 0);
+}
+
+// A composed area of an image as a window cut to its shape shows it.
+void ToShaped(QImage& image, const QRegion& area) {
+  for (const QRect& r : area & image.rect()) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+      for (int x = r.left(); x <= r.right(); ++x) row[x] = ShapedPixel(row[x]);
+    }
+  }
+}
+
+}  // namespace
+
 void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   ++facesShown_;
   const bool shaped = !CompositingActive();
   const qreal ratio = devicePixelRatio();
-  bool whole = shaped != shaped_ || ratio != ratio_;
-  if (faceSize != face_.size()) {
-    // The one face buffer, made again only when the size changes; painting it needs no clear.
-    face_ = QImage(faceSize, QImage::Format_ARGB32_Premultiplied);
-    whole = true;
-  }
-  if (face_.isNull()) {
+  const bool whole = shaped != shaped_ || ratio != ratio_ || faceSize != size_;
+  size_ = faceSize;
+  if (size_.isEmpty()) {
+    face_ = QImage();
+    inStore_ = false;
     drawn_.clear();
     return;
   }
@@ -109,55 +143,149 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
     if (asked_ != logical) ResizeToFace(faceSize);
     store_.resize(logical);
   }
-  // A new dial (a skin change) is a new face throughout: nothing to look for.
-  const bool newFace =
-      whole || drawn_.empty() || draws.empty() || !drawn_.front().SameAs(draws.front());
-  const QRegion changed =
-      newFace ? QRegion(face_.rect()) : FindFaceChange(drawn_, draws, face_.size());
+  // A new dial (a skin change) is a new face throughout: nothing to look for. So is a face whose
+  // only copy, the window system's image, is gone.
+  const bool newFace = whole || drawn_.empty() || draws.empty() ||
+                       !drawn_.front().SameAs(draws.front()) || (inStore_ && HeldFace() == nullptr);
+  const QRegion changed = newFace ? QRegion(QRect(QPoint(), size_))
+                                  : FindFaceChange(drawn_, draws, size_) & QRect(QPoint(), size_);
   drawn_ = draws;
   for (FaceDraw& draw : drawn_) {
     draw.picture = nullptr;
     draw.blocks = nullptr;
   }
   if (changed.isEmpty()) return;
-  Paint(changed, draws);
-  // A resampled needle that turned a little changes only a few of the pixels it covers: the
-  // window system is handed those alone.
-  const QImage* held = newFace ? nullptr : HeldFace();
-  bool shapeChanged = true;
-  const QRegion shown =
-      held != nullptr ? HeldDifference(face_, *held, changed, shaped_, &shapeChanged) : changed;
-  if (shown.isEmpty()) return;
-  // The shape first: pixels put outside it are lost, and the X server clears what a grown shape
-  // takes in. The needles move over the opaque dial: most faces leave the shape as it was.
-  if (shaped_ && (shapeChanged || shape_.isEmpty())) UpdateShape(shown);
-  Deliver(shown);
+  if (newFace) {
+    ShowNewFace(draws);
+  } else if (inStore_) {
+    ShowChange(changed, draws);
+  } else {
+    ShowKeptChange(changed, draws);
+  }
 }
 
-const QImage* FaceWindow::HeldFace() {
-  // Read back only where the window system keeps one image for the window from face to face.
+QImage* FaceWindow::HeldFace() {
+  // Only where the window system keeps one image for the window from face to face.
   static const bool steady = QGuiApplication::platformName() == QLatin1String("xcb") ||
                              QGuiApplication::platformName() == QLatin1String("offscreen");
   QPaintDevice* device = steady ? store_.paintDevice() : nullptr;
   if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
-  const auto* image = static_cast<const QImage*>(device);
-  return image->depth() == 32 && image->width() >= face_.width() &&
-                 image->height() >= face_.height()
+  auto* image = static_cast<QImage*>(device);
+  return image->depth() == 32 && image->width() >= size_.width() &&
+                 image->height() >= size_.height()
              ? image
              : nullptr;
 }
 
-void FaceWindow::Paint(const QRegion& area, const std::vector<FaceDraw>& draws) {
-  // A first draw that covers the face (the dial) is the clear; any other face starts clear.
-  const bool covered =
-      !draws.empty() &&
-      draws.front().world.mapRect(draws.front().target).contains(QRectF(face_.rect()));
-  if (!covered) {
-    QPainter painter(&face_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& rect : area) painter.fillRect(rect, Qt::transparent);
+void FaceWindow::ShowNewFace(const std::vector<FaceDraw>& draws) {
+  const QRect face(QPoint(), size_);
+  const QRegion logical(QRect(QPoint(), store_.size()));
+  store_.beginPaint(logical);
+  QImage* target = HeldFace();
+  if (target == nullptr) {
+    store_.endPaint();
+    inStore_ = false;
+    // The one face buffer, made again only when the size changes.
+    if (face_.size() != size_) face_ = QImage(size_, QImage::Format_ARGB32_Premultiplied);
+    if (face_.isNull()) {
+      drawn_.clear();
+      return;
+    }
+    Compose(face_, face, draws, face);
+    if (shaped_) UpdateShape(face_, face);
+    Deliver(face);
+    return;
   }
-  for (std::size_t i = 0; i < draws.size(); ++i) PaintFaceDraw(face_, draws[i], area, i == 0);
+  inStore_ = true;
+  face_ = QImage();
+  Clear(*target, QRegion(target->rect()) - face);
+  Compose(*target, face, draws, face);
+  KeepCopy(*target, face);
+  if (shaped_) ToShaped(*target, face);
+  store_.endPaint();
+  // The shape before the pixels reach the server: those put outside it are lost, and the X server
+  // clears what a grown shape takes in.
+  if (shaped_) UpdateShape(*target, face);
+  if (isExposed()) store_.flush(logical);
+}
+
+void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>& draws) {
+  const QRect face(QPoint(), size_);
+  patch_.Cover(changed);
+  if (!FirstDrawCovers(draws, face)) patch_.Clear();
+  for (std::size_t i = 0; i < draws.size(); ++i) patch_.Paint(draws[i], i == 0);
+  if (keepCopy_ && copy_.size() == size_) {
+    for (std::size_t i = 0; i < patch_.rects().size(); ++i) {
+      const QRect& r = patch_.rects()[i];
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        const std::uint32_t* in = patch_.Row(i, y);
+        std::copy(in, in + r.width(),
+                  reinterpret_cast<std::uint32_t*>(copy_.scanLine(y)) + r.left());
+      }
+    }
+  }
+  // A resampled needle that turned a little changes only a few of the pixels it covers: the
+  // window system is handed those alone.
+  bool shapeChanged = false;
+  const std::vector<HeldPiece> pieces =
+      HeldDifference(patch_, *HeldFace(), shaped_, &shapeChanged);
+  if (pieces.empty()) return;
+  std::vector<QRect> rects;
+  for (const HeldPiece& piece : pieces) rects.push_back(piece.rect);
+  QRegion shown;
+  shown.setRects(rects.data(), static_cast<int>(rects.size()));
+  const QRegion logical = ToLogical(shown, ratio_);
+  store_.beginPaint(logical);
+  QImage* target = HeldFace();
+  if (target == nullptr) {
+    // The window system's image went with the paint: the next face is painted whole.
+    store_.endPaint();
+    drawn_.clear();
+    return;
+  }
+  for (const HeldPiece& piece : pieces) {
+    const QRect& r = piece.rect;
+    const int offset = r.left() - patch_.rects()[piece.index].left();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const std::uint32_t* in = patch_.Row(piece.index, y) + offset;
+      auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + r.left();
+      if (shaped_) {
+        std::transform(in, in + r.width(), out, ShapedPixel);
+      } else {
+        std::copy(in, in + r.width(), out);
+      }
+    }
+  }
+  // At a scale factor the window system repaints whole logical pixels, cleared: those around the
+  // changed ones are composed again where they stand.
+  const QRegion device = ToDevice(logical, ratio_) & target->rect();
+  Clear(*target, device - face);
+  const QRegion rest = (device & face) - shown;
+  if (!rest.isEmpty()) {
+    Compose(*target, rest, draws, face);
+    if (shaped_) ToShaped(*target, rest);
+  }
+  store_.endPaint();
+  if (shaped_ && (shapeChanged || shape_.isEmpty())) UpdateShape(*target, shown);
+  if (isExposed()) store_.flush(logical);
+}
+
+void FaceWindow::ShowKeptChange(const QRegion& changed, const std::vector<FaceDraw>& draws) {
+  Compose(face_, changed, draws, QRect(QPoint(), size_));
+  if (shaped_) UpdateShape(face_, changed);
+  Deliver(changed);
+}
+
+void FaceWindow::KeepCopy(const QImage& from, const QRegion& area) {
+  if (!keepCopy_) return;
+  if (copy_.size() != size_) copy_ = QImage(size_, QImage::Format_ARGB32_Premultiplied);
+  for (const QRect& r : area & copy_.rect()) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(y));
+      std::copy(in + r.left(), in + r.right() + 1,
+                reinterpret_cast<std::uint32_t*>(copy_.scanLine(y)) + r.left());
+    }
+  }
 }
 
 void FaceWindow::Deliver(const QRegion& changed) {
@@ -183,13 +311,13 @@ void FaceWindow::Deliver(const QRegion& changed) {
   if (isExposed()) store_.flush(logical);
 }
 
-void FaceWindow::UpdateShape(const QRegion& shown) {
-  shape_ = (shape_ - shown) + VisibleRegion(face_, shown);
+void FaceWindow::UpdateShape(const QImage& shows, const QRegion& shown) {
+  shape_ = (shape_ - shown) + VisibleRegion(shows, shown);
   SetShape(static_cast<xcb_window_t>(winId()), &shape_);
 }
 
 void FaceWindow::exposeEvent(QExposeEvent*) {
-  if (isExposed() && !face_.isNull()) store_.flush(QRect(QPoint(), store_.size()));
+  if (isExposed() && (inStore_ || !face_.isNull())) store_.flush(QRect(QPoint(), store_.size()));
 }
 
 bool ClockWindow::Exists() const { return native_ != nullptr; }

@@ -1,11 +1,14 @@
 #pragma once
 // The clock window on Linux: frameless, kept on top, left out of taskbars and pagers, with
-// per-pixel alpha, one face pixel to one device pixel at any scale factor. It keeps the face it
-// shows: from one face to the next it paints again only where a changed draw reaches and hands
-// the window system only the pixels those draws can have changed.
+// per-pixel alpha, one face pixel to one device pixel at any scale factor. From one face to the
+// next it paints again only where a changed draw reaches and hands the window system only the
+// pixels that changed. Where the window system keeps one image for the window, that image is the
+// only face held: a tick composes its changed area apart, compares it with the image and copies
+// what differs. Elsewhere the window keeps a face of its own.
 
 #include "platform/ClockWindow.h"
 #include "platform/qt/CompositorWatch.h"
+#include "platform/qt/FaceChange.h"
 #include "platform/qt/SurfaceQt.h"
 #include "platform/qt/WindowShape.h"
 
@@ -14,6 +17,7 @@
 #include <QRegion>
 #include <QWindow>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,8 +40,16 @@ class FaceWindow : public QWindow, public NativeWindow {
   // over the ones before it.
   void ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws);
 
-  // The face last shown, premultiplied, one pixel per face pixel.
-  const QImage& face() const { return face_; }
+  // The face last shown, premultiplied, one pixel per face pixel: the window's own where it keeps
+  // one, else the copy kept after KeepFaceCopy().
+  const QImage& face() const { return face_.isNull() ? copy_ : face_; }
+  // For tests: keep a copy of each face as composed, even where the window system's image is the
+  // only face the window needs.
+  void KeepFaceCopy() { keepCopy_ = true; }
+  // The bytes the window holds of faces besides the window system's image (and the copy).
+  std::size_t OwnFaceBytes() const {
+    return static_cast<std::size_t>(face_.sizeInBytes()) + patch_.HeldBytes();
+  }
   // How many faces have been shown.
   std::uint64_t facesShown() const { return facesShown_; }
   // The shape the window is cut to without a compositor, in face pixels; empty with one.
@@ -48,13 +60,23 @@ class FaceWindow : public QWindow, public NativeWindow {
 
  private:
   QSize LogicalSize(QSize faceSize) const;
-  void Paint(const QRegion& area, const std::vector<FaceDraw>& draws);
-  const QImage* HeldFace();
+  QImage* HeldFace();
+  void ShowNewFace(const std::vector<FaceDraw>& draws);
+  void ShowChange(const QRegion& changed, const std::vector<FaceDraw>& draws);
+  void ShowKeptChange(const QRegion& changed, const std::vector<FaceDraw>& draws);
   void Deliver(const QRegion& shown);
-  void UpdateShape(const QRegion& shown);
+  void UpdateShape(const QImage& shows, const QRegion& shown);
+  void KeepCopy(const QImage& from, const QRegion& area);
 
   QBackingStore store_;
+  QSize size_;
+  // The window's own face, where the window system's image cannot be the one held.
   QImage face_;
+  // True while the window system's image is the one face held.
+  bool inStore_ = false;
+  FacePatch patch_;
+  bool keepCopy_ = false;
+  QImage copy_;
   QSize asked_;
   // The draws of the face shown, their pictures already gone: only keys and places are compared.
   std::vector<FaceDraw> drawn_;

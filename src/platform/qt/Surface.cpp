@@ -11,13 +11,11 @@
 
 namespace platform {
 
-void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool copy) {
-  if (draw.picture == nullptr || draw.picture->isNull() || face.isNull()) return;
+bool PlaceDraw(const FaceDraw& draw, PlacedPicture* placed) {
+  if (draw.picture == nullptr || draw.picture->isNull()) return false;
   const QImage& picture = *draw.picture;
   // A pixel more all round: bilinear filtering lets a picture fade out half a pixel past its edge.
-  const QRect reach = draw.world.mapRect(draw.target).toAlignedRect().adjusted(-1, -1, 1, 1);
-  const QRegion covered = area & reach & face.rect();
-  if (covered.isEmpty()) return;
+  placed->reach = draw.world.mapRect(draw.target).toAlignedRect().adjusted(-1, -1, 1, 1);
   // From face pixels back to picture pixels: the inverse of the picture's rectangle scaled into
   // the target and carried by the world transform. Without one the draw puts down no pixels.
   const QTransform place = QTransform::fromScale(draw.target.width() / picture.width(),
@@ -25,18 +23,23 @@ void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool
                            QTransform::fromTranslate(draw.target.x(), draw.target.y()) * draw.world;
   bool invertible = false;
   const QTransform back = place.inverted(&invertible);
-  if (!invertible || !back.isAffine()) return;
-  const FaceToPictureMap map{back.m11(), back.m12(), back.m21(), back.m22(), back.dx(), back.dy()};
+  if (!invertible || !back.isAffine()) return false;
+  placed->map = {back.m11(), back.m12(), back.m21(), back.m22(), back.dx(), back.dy()};
+  placed->source = {reinterpret_cast<const std::uint32_t*>(picture.constBits()), picture.width(),
+                    picture.height(), static_cast<int>(picture.bytesPerLine() / 4), draw.blocks};
+  return true;
+}
+
+void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool copy) {
+  PlacedPicture placed;
+  if (face.isNull() || !PlaceDraw(draw, &placed)) return;
+  const QRegion covered = area & placed.reach & face.rect();
+  if (covered.isEmpty()) return;
   std::vector<PixelRect> rects;
   rects.reserve(static_cast<std::size_t>(covered.rectCount()));
   for (const QRect& r : covered)
     rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-  const PixelRows target{reinterpret_cast<std::uint32_t*>(face.bits()), face.width(), face.height(),
-                         static_cast<int>(face.bytesPerLine() / 4)};
-  const PictureRows source{reinterpret_cast<const std::uint32_t*>(picture.constBits()),
-                           picture.width(), picture.height(),
-                           static_cast<int>(picture.bytesPerLine() / 4), draw.blocks};
-  DrawResampled(target, source, map, rects.data(), rects.size(), copy);
+  DrawResampled(PixelRowsOf(face), placed.source, placed.map, rects.data(), rects.size(), copy);
 }
 
 Surface::Impl::Impl(int w, int h) : width(w), height(h) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Resample.h"
 #include "platform/Surface.h"
 
 #include <QImage>
@@ -34,6 +35,22 @@ struct FaceDraw {
 // pixel's value depends on the draw alone, never on where `area` cuts it, so a face painted in
 // parts equals one painted whole.
 void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool copy);
+
+// A draw as the resampler takes it: its picture, the map from face pixels back to the picture's,
+// and the face pixels it can reach.
+struct PlacedPicture {
+  PictureRows source;
+  FaceToPictureMap map;
+  QRect reach;
+};
+// False when the draw puts down no pixels.
+bool PlaceDraw(const FaceDraw& draw, PlacedPicture* placed);
+
+// A premultiplied ARGB image's pixels as the resampler takes them.
+inline PixelRows PixelRowsOf(QImage& image) {
+  return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+          static_cast<int>(image.bytesPerLine() / 4)};
+}
 
 struct Surface::Impl {
   // A surface with pixels of its own, cleared to transparent.
