@@ -182,6 +182,24 @@ TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
   }
 }
 
+// The window system keeps an image of the window, and that image is the face: the window holds
+// no face buffer of its own, only a tick's changed area while it is compared with the image.
+TEST(PresentedFace, HoldsNoFaceOfItsOwnBesideTheWindowSystemsImage) {
+  TestWindow window(40, 50, 10, 10);
+  const SkinRecord skin = Skin(600, 10);
+  window.Window().Resize(skin.dialWidth, skin.dialHeight);
+  const platform::FaceWindow& face = *platform::FaceWindowOf(window.Window());
+  Present(window, skin, 10, 8, 0);
+  EXPECT_EQ(face.OwnFaceBytes(), 0u);
+  const std::size_t faceBytes = std::size_t{4} * skin.dialWidth * skin.dialHeight;
+  for (int second = 1; second < 20; ++second) {
+    Present(window, skin, 10, 8, second);
+    ASSERT_EQ(FirstScreenDifference(window, skin), -1) << second;
+    EXPECT_GT(face.OwnFaceBytes(), 0u) << second;
+    EXPECT_LT(face.OwnFaceBytes(), faceBytes / 8) << second;
+  }
+}
+
 // Without a compositor the window shows each visible pixel in its own colour, so a soft rim
 // over a light desktop shows no dark ring; the faint pixels are cut away.
 TEST(PresentedFace, ShapedPixelsShowTheirOwnColour) {
