@@ -17,7 +17,9 @@
 #include <QGuiApplication>
 #endif
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -183,20 +185,27 @@ TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
 }
 
 // The window system keeps an image of the window, and that image is the face: the window holds
-// no face buffer of its own, only a tick's changed area while it is compared with the image.
+// no face buffer of its own, only a part of a tick's changed area while it is compared with the
+// image, however the change is cut into parts.
 TEST(PresentedFace, HoldsNoFaceOfItsOwnBesideTheWindowSystemsImage) {
   TestWindow window(40, 50, 10, 10);
   const SkinRecord skin = Skin(600, 10);
   window.Window().Resize(skin.dialWidth, skin.dialHeight);
-  const platform::FaceWindow& face = *platform::FaceWindowOf(window.Window());
-  Present(window, skin, 10, 8, 0);
-  EXPECT_EQ(face.OwnFaceBytes(), 0u);
+  platform::FaceWindow& face = *platform::FaceWindowOf(window.Window());
   const std::size_t faceBytes = std::size_t{4} * skin.dialWidth * skin.dialHeight;
-  for (int second = 1; second < 20; ++second) {
-    Present(window, skin, 10, 8, second);
-    ASSERT_EQ(FirstScreenDifference(window, skin), -1) << second;
-    EXPECT_GT(face.OwnFaceBytes(), 0u) << second;
-    EXPECT_LT(face.OwnFaceBytes(), faceBytes / 8) << second;
+  for (const int part : {1 << 18, 5000, 600}) {
+    face.SetPartPixels(part);
+    Present(window, skin, 10, 8, 0);
+    EXPECT_EQ(face.OwnFaceBytes(), 0u);
+    for (int second = 1; second < 12; ++second) {
+      Present(window, skin, 10, 8, second);
+      ASSERT_EQ(FirstDifference(window, skin, 10, 8, second), -1) << part << " " << second;
+      ASSERT_EQ(FirstScreenDifference(window, skin), -1) << part << " " << second;
+      EXPECT_GT(face.OwnFaceBytes(), 0u) << second;
+      EXPECT_LE(face.OwnFaceBytes(), std::min<std::size_t>(faceBytes / 8, 4u * part)) << second;
+    }
+    // The next round starts from another skin's face.
+    Present(window, Skin(600, 40), 10, 8, 0);
   }
 }
 

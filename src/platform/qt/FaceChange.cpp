@@ -34,9 +34,8 @@ QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<Fa
   return changed;
 }
 
-void FacePatch::Cover(const QRegion& area) {
-  area_ = area;
-  rects_.assign(area.begin(), area.end());
+void FacePatch::Cover(const std::vector<QRect>& rects) {
+  rects_ = rects;
   starts_.clear();
   std::size_t size = 0;
   for (const QRect& r : rects_) {
@@ -45,6 +44,8 @@ void FacePatch::Cover(const QRegion& area) {
   }
   // A one-off large change (a needle as large as the face) is not held on to.
   if (pixels_.capacity() / 4 > size) pixels_ = std::vector<std::uint32_t>();
+  // No more than asked for: a vector grows by doubling.
+  pixels_.reserve(size);
   pixels_.resize(size);
 }
 

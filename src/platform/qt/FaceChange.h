@@ -25,16 +25,15 @@ PlacedDraw PlacedOf(const FaceDraw& draw);
 QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
                        QSize face);
 
-// A part of a face held apart from it: the pixels of each rectangle of an area, packed one
-// rectangle after another, each row after row. What a tick composes before it is compared with
-// what the window system holds, no larger than the area that changed.
+// A part of a face held apart from it: the pixels of some rectangles, packed one after another,
+// each row after row. What a tick composes before it is compared with what the window system
+// holds.
 class FacePatch {
  public:
-  // Holds the pixels of `area` from now on, their values not yet set. The memory is kept for the
-  // next area unless that needs far less.
-  void Cover(const QRegion& area);
+  // Holds the pixels of these rectangles (which do not overlap) from now on, their values not yet
+  // set. The memory is kept for the next rectangles unless they need far less.
+  void Cover(const std::vector<QRect>& rects);
   const std::vector<QRect>& rects() const { return rects_; }
-  const QRegion& area() const { return area_; }
   // The pixels of the `index`th rectangle, addressed in face pixels.
   PixelRows Rows(std::size_t index);
   const std::uint32_t* Row(std::size_t index, int y) const {
@@ -42,13 +41,14 @@ class FacePatch {
     return pixels_.data() + starts_[index] + static_cast<std::size_t>(y - r.top()) * r.width();
   }
   std::size_t HeldBytes() const { return pixels_.capacity() * sizeof(std::uint32_t); }
+  // Lets the memory go.
+  void Release() { *this = FacePatch(); }
   // Every pixel transparent.
   void Clear();
   // Paints the draw into the patch as PaintFaceDraw does into a whole face: the same pixels.
   void Paint(const FaceDraw& draw, bool copy);
 
  private:
-  QRegion area_;
   std::vector<QRect> rects_;
   std::vector<std::size_t> starts_;
   std::vector<std::uint32_t> pixels_;

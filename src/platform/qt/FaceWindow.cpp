@@ -198,6 +198,8 @@ void FaceWindow::ShowNewFace(const std::vector<FaceDraw>& draws) {
   }
   inStore_ = true;
   face_ = QImage();
+  // What the last face's ticks held is not needed for this one's.
+  patch_.Release();
   Clear(*target, QRegion(target->rect()) - face);
   Compose(*target, face, draws, face);
   KeepCopy(*target, face);
@@ -210,8 +212,33 @@ void FaceWindow::ShowNewFace(const std::vector<FaceDraw>& draws) {
 }
 
 void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>& draws) {
+  std::vector<QRect> part;
+  int pixels = 0;
+  ChangeShown shown;
+  for (const QRect& rect : changed) {
+    const int rows = std::max(1, partPixels_ / rect.width());
+    for (int top = rect.top(); top <= rect.bottom(); top += rows) {
+      const QRect band(rect.left(), top, rect.width(), std::min(rows, rect.bottom() + 1 - top));
+      if (!part.empty() && pixels + band.width() * band.height() > partPixels_) {
+        if (!ShowPart(part, draws, &shown)) return;
+        part.clear();
+        pixels = 0;
+      }
+      part.push_back(band);
+      pixels += band.width() * band.height();
+    }
+  }
+  if (!part.empty() && !ShowPart(part, draws, &shown)) return;
+  if (shown.logical.isEmpty()) return;
+  QImage& target = *HeldFace();
+  if (shaped_ && (shown.shapeChanged || shape_.isEmpty())) UpdateShape(target, shown.written);
+  if (isExposed()) store_.flush(shown.logical);
+}
+
+bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<FaceDraw>& draws,
+                          ChangeShown* all) {
   const QRect face(QPoint(), size_);
-  patch_.Cover(changed);
+  patch_.Cover(part);
   if (!FirstDrawCovers(draws, face)) patch_.Clear();
   for (std::size_t i = 0; i < draws.size(); ++i) patch_.Paint(draws[i], i == 0);
   if (keepCopy_ && copy_.size() == size_) {
@@ -229,7 +256,7 @@ void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>&
   bool shapeChanged = false;
   const std::vector<HeldPiece> pieces =
       HeldDifference(patch_, *HeldFace(), shaped_, &shapeChanged);
-  if (pieces.empty()) return;
+  if (pieces.empty()) return true;
   std::vector<QRect> rects;
   for (const HeldPiece& piece : pieces) rects.push_back(piece.rect);
   QRegion shown;
@@ -241,7 +268,7 @@ void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>&
     // The window system's image went with the paint: the next face is painted whole.
     store_.endPaint();
     drawn_.clear();
-    return;
+    return false;
   }
   for (const HeldPiece& piece : pieces) {
     const QRect& r = piece.rect;
@@ -257,17 +284,21 @@ void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>&
     }
   }
   // At a scale factor the window system repaints whole logical pixels, cleared: those around the
-  // changed ones are composed again where they stand.
+  // changed ones are composed again where they stand (some may lie in a part still to come, and
+  // come out the same there).
   const QRegion device = ToDevice(logical, ratio_) & target->rect();
   Clear(*target, device - face);
   const QRegion rest = (device & face) - shown;
   if (!rest.isEmpty()) {
     Compose(*target, rest, draws, face);
     if (shaped_) ToShaped(*target, rest);
+    shapeChanged = true;
   }
   store_.endPaint();
-  if (shaped_ && (shapeChanged || shape_.isEmpty())) UpdateShape(*target, shown);
-  if (isExposed()) store_.flush(logical);
+  all->logical += logical;
+  all->written += device & face;
+  all->shapeChanged = all->shapeChanged || shapeChanged;
+  return true;
 }
 
 void FaceWindow::ShowKeptChange(const QRegion& changed, const std::vector<FaceDraw>& draws) {

@@ -17,6 +17,7 @@
 #include <QRegion>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,8 @@ class FaceWindow : public QWindow, public NativeWindow {
   // For tests: keep a copy of each face as composed, even where the window system's image is the
   // only face the window needs.
   void KeepFaceCopy() { keepCopy_ = true; }
+  // For tests: how many pixels of a change are composed at a time.
+  void SetPartPixels(int pixels) { partPixels_ = std::max(1, pixels); }
   // The bytes the window holds of faces besides the window system's image (and the copy).
   std::size_t OwnFaceBytes() const {
     return static_cast<std::size_t>(face_.sizeInBytes()) + patch_.HeldBytes();
@@ -63,6 +66,15 @@ class FaceWindow : public QWindow, public NativeWindow {
   QImage* HeldFace();
   void ShowNewFace(const std::vector<FaceDraw>& draws);
   void ShowChange(const QRegion& changed, const std::vector<FaceDraw>& draws);
+  // What the parts of a change put in the window system's image.
+  struct ChangeShown {
+    QRegion logical;
+    QRegion written;
+    bool shapeChanged = false;
+  };
+  // False when the window system's image went, and with it the face.
+  bool ShowPart(const std::vector<QRect>& part, const std::vector<FaceDraw>& draws,
+                ChangeShown* all);
   void ShowKeptChange(const QRegion& changed, const std::vector<FaceDraw>& draws);
   void Deliver(const QRegion& shown);
   void UpdateShape(const QImage& shows, const QRegion& shown);
@@ -75,6 +87,9 @@ class FaceWindow : public QWindow, public NativeWindow {
   // True while the window system's image is the one face held.
   bool inStore_ = false;
   FacePatch patch_;
+  // The changed area is composed a part at a time, so what is held beside the window system's
+  // image stays small however large the face (a megabyte).
+  int partPixels_ = 1 << 18;
   bool keepCopy_ = false;
   QImage copy_;
   QSize asked_;
