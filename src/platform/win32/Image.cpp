@@ -60,24 +60,62 @@ GlobalBlock ReadWholeFile(const std::wstring& path) {
   return block;
 }
 
+// The file's bytes decoded once into premultiplied pixels of the picture's own, the format faces
+// are composed in, so that no draw converts them again; the bytes and the decoder's copy go at
+// once. Two decoded copies exist only for that moment.
+ImagePtr DecodeImage(GlobalBlock bytes) {
+  std::unique_ptr<Gdiplus::Bitmap> decoded;
+  {
+    // The bitmap takes its own reference to the stream; ours goes at the end of this scope.
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(bytes.Get(), FALSE, stream.Out()))) {
+      return ImageWithoutPicture();
+    }
+    decoded.reset(new Gdiplus::Bitmap(stream.Get()));
+  }
+  if (!decoded) return nullptr;
+  if (decoded->GetLastStatus() != Gdiplus::Ok) return ImageWithoutPicture();
+  const UINT width = decoded->GetWidth();
+  const UINT height = decoded->GetHeight();
+  // Nothing may draw or size a window from a picture beyond the bound.
+  if (!PictureSizeAllowed(width, height)) return ImageWithoutPicture();
+  GlobalBlock pixels(GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(width) * height * 4));
+  if (!pixels) return ImageWithoutPicture();
+  void* scan0 = nullptr;
+  {
+    const GlobalLockScope lock(pixels.Get());
+    Gdiplus::BitmapData data{};
+    data.Width = width;
+    data.Height = height;
+    data.Stride = static_cast<INT>(width * 4);
+    data.PixelFormat = PixelFormat32bppPARGB;
+    data.Scan0 = lock.Bytes();
+    Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    if (data.Scan0 == nullptr ||
+        decoded->LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                          PixelFormat32bppPARGB, &data) != Gdiplus::Ok) {
+      return ImageWithoutPicture();
+    }
+    decoded->UnlockBits(&data);
+    // Fixed memory stays where it is once unlocked.
+    scan0 = data.Scan0;
+  }
+  decoded.reset();
+  bytes = GlobalBlock();
+  std::unique_ptr<Gdiplus::Bitmap> picture(
+      new Gdiplus::Bitmap(static_cast<INT>(width), static_cast<INT>(height),
+                          static_cast<INT>(width * 4), PixelFormat32bppPARGB,
+                          static_cast<BYTE*>(scan0)));
+  if (!picture) return nullptr;
+  return ImagePtr(new (std::nothrow) Image(std::move(picture), std::move(pixels)));
+}
+
 }  // namespace
 
 ImagePtr LoadImageFile(const std::wstring& path) {
   GlobalBlock block = ReadWholeFile(path);
   if (!block) return ImageWithoutPicture();
-  std::unique_ptr<Gdiplus::Image> picture;
-  {
-    // The picture takes its own reference to the stream; ours goes at the end of this scope.
-    ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(block.Get(), FALSE, stream.Out()))) {
-      return ImageWithoutPicture();
-    }
-    picture.reset(new Gdiplus::Image(stream.Get()));
-  }
-  if (!picture) return nullptr;
-  // Nothing may draw or size a window from a picture beyond the bound.
-  if (!PictureSizeAllowed(picture->GetWidth(), picture->GetHeight())) return ImageWithoutPicture();
-  return ImagePtr(new (std::nothrow) Image(std::move(picture), std::move(block)));
+  return DecodeImage(std::move(block));
 }
 
 ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {

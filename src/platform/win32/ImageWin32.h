@@ -1,5 +1,5 @@
 #pragma once
-// The Windows image: a GDI+ image and the global memory block its stream reads from.
+// The Windows image: a GDI+ image and the global memory block it reads from.
 
 #include "platform/win32/Guards.h"
 
@@ -24,8 +24,8 @@ class Image {
   std::int64_t key() const { return key_; }
 
  private:
-  // Declared first, so freed only after the picture is disposed: GDI+ may read the stream for as
-  // long as the picture lives.
+  // Declared first, so freed only after the picture is disposed: a decoded picture's pixels, which
+  // GDI+ reads for as long as the picture lives.
   GlobalBlock block_;
   std::unique_ptr<Gdiplus::Image> picture_;
   std::int64_t key_;
