@@ -130,6 +130,7 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   size_ = faceSize;
   if (size_.isEmpty()) {
     face_ = QImage();
+    image_ = QImage();
     inStore_ = false;
     drawn_.clear();
     return;
@@ -141,7 +142,12 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
     ratio_ = ratio;
     const QSize logical = LogicalSize(faceSize);
     if (asked_ != logical) ResizeToFace(faceSize);
-    store_.resize(logical);
+    if (!putTried_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
+      putTried_ = true;
+      put_.Attach(static_cast<xcb_window_t>(winId()));
+    }
+    // A backing store of the window's size holds an image and, on X, a server pixmap as large.
+    if (!put_.attached()) store_.resize(logical);
   }
   // A new dial (a skin change) is a new face throughout: nothing to look for. So is a face whose
   // only copy, the window system's image, is gone.
@@ -165,6 +171,9 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
 }
 
 QImage* FaceWindow::HeldFace() {
+  if (put_.attached()) {
+    return image_.width() >= size_.width() && image_.height() >= size_.height() ? &image_ : nullptr;
+  }
   // Only where the window system keeps one image for the window from face to face.
   static const bool steady = QGuiApplication::platformName() == QLatin1String("xcb") ||
                              QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -180,10 +189,27 @@ QImage* FaceWindow::HeldFace() {
 void FaceWindow::ShowNewFace(const std::vector<FaceDraw>& draws) {
   const QRect face(QPoint(), size_);
   const QRegion logical(QRect(QPoint(), store_.size()));
-  store_.beginPaint(logical);
-  QImage* target = HeldFace();
+  QImage* target = nullptr;
+  if (put_.attached()) {
+    // As large as the X window, which may be a pixel wider than the face at a scale factor.
+    const QSize logicalSize = LogicalSize(size_);
+    const QSize device(
+        std::max(size_.width(), static_cast<int>(std::ceil(logicalSize.width() * ratio_))),
+        std::max(size_.height(), static_cast<int>(std::ceil(logicalSize.height() * ratio_))));
+    if (image_.size() != device) image_ = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    target = HeldFace();
+  } else {
+    store_.beginPaint(logical);
+    target = HeldFace();
+  }
   if (target == nullptr) {
-    store_.endPaint();
+    if (put_.attached()) {
+      // No image of the window's size to be had: the backing store's way, with a face kept.
+      store_.resize(LogicalSize(size_));
+    } else {
+      store_.endPaint();
+    }
+    image_ = QImage();
     inStore_ = false;
     // The one face buffer, made again only when the size changes.
     if (face_.size() != size_) face_ = QImage(size_, QImage::Format_ARGB32_Premultiplied);
@@ -204,11 +230,16 @@ void FaceWindow::ShowNewFace(const std::vector<FaceDraw>& draws) {
   Compose(*target, face, draws, face);
   KeepCopy(*target, face);
   if (shaped_) ToShaped(*target, face);
-  store_.endPaint();
+  if (!put_.attached()) store_.endPaint();
   // The shape before the pixels reach the server: those put outside it are lost, and the X server
   // clears what a grown shape takes in.
   if (shaped_) UpdateShape(*target, face);
-  if (isExposed()) store_.flush(logical);
+  if (!isExposed()) return;
+  if (put_.attached()) {
+    put_.Put(image_, image_.rect());
+  } else {
+    store_.flush(logical);
+  }
 }
 
 void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>& draws) {
@@ -229,10 +260,15 @@ void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>&
     }
   }
   if (!part.empty() && !ShowPart(part, draws, &shown)) return;
-  if (shown.logical.isEmpty()) return;
+  if (shown.written.isEmpty()) return;
   QImage& target = *HeldFace();
   if (shaped_ && (shown.shapeChanged || shape_.isEmpty())) UpdateShape(target, shown.written);
-  if (isExposed()) store_.flush(shown.logical);
+  if (!isExposed()) return;
+  if (put_.attached()) {
+    put_.Put(image_, shown.written);
+  } else {
+    store_.flush(shown.logical);
+  }
 }
 
 bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<FaceDraw>& draws,
@@ -261,8 +297,10 @@ bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<Face
   for (const HeldPiece& piece : pieces) rects.push_back(piece.rect);
   QRegion shown;
   shown.setRects(rects.data(), static_cast<int>(rects.size()));
-  const QRegion logical = ToLogical(shown, ratio_);
-  store_.beginPaint(logical);
+  // Sent straight to the window, the image is the face's own pixels: no paint to begin.
+  const bool put = put_.attached();
+  const QRegion logical = put ? QRegion() : ToLogical(shown, ratio_);
+  if (!put) store_.beginPaint(logical);
   QImage* target = HeldFace();
   if (target == nullptr) {
     // The window system's image went with the paint: the next face is painted whole.
@@ -282,6 +320,11 @@ bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<Face
         std::copy(in, in + r.width(), out);
       }
     }
+  }
+  if (put) {
+    all->written += shown;
+    all->shapeChanged = all->shapeChanged || shapeChanged;
+    return true;
   }
   // At a scale factor the window system repaints whole logical pixels, cleared: those around the
   // changed ones are composed again where they stand (some may lie in a part still to come, and
@@ -348,7 +391,12 @@ void FaceWindow::UpdateShape(const QImage& shows, const QRegion& shown) {
 }
 
 void FaceWindow::exposeEvent(QExposeEvent*) {
-  if (isExposed() && (inStore_ || !face_.isNull())) store_.flush(QRect(QPoint(), store_.size()));
+  if (!isExposed()) return;
+  if (inStore_ && put_.attached()) {
+    put_.Put(image_, image_.rect());
+  } else if (inStore_ || !face_.isNull()) {
+    store_.flush(QRect(QPoint(), store_.size()));
+  }
 }
 
 bool ClockWindow::Exists() const { return native_ != nullptr; }

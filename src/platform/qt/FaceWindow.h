@@ -2,7 +2,8 @@
 // The clock window on Linux: frameless, kept on top, left out of taskbars and pagers, with
 // per-pixel alpha, one face pixel to one device pixel at any scale factor. From one face to the
 // next it paints again only where a changed draw reaches and hands the window system only the
-// pixels that changed. Where the window system keeps one image for the window, that image is the
+// pixels that changed. Where one image stands for the window from face to face (its own on X,
+// sent straight to the window; the backing store's on the offscreen platform), that image is the
 // only face held: a tick composes its changed area apart, compares it with the image and copies
 // what differs. Elsewhere the window keeps a face of its own.
 
@@ -10,6 +11,7 @@
 #include "platform/qt/CompositorWatch.h"
 #include "platform/qt/FaceChange.h"
 #include "platform/qt/SurfaceQt.h"
+#include "platform/qt/WindowPut.h"
 #include "platform/qt/WindowShape.h"
 
 #include <QBackingStore>
@@ -49,7 +51,8 @@ class FaceWindow : public QWindow, public NativeWindow {
   void KeepFaceCopy() { keepCopy_ = true; }
   // For tests: how many pixels of a change are composed at a time.
   void SetPartPixels(int pixels) { partPixels_ = std::max(1, pixels); }
-  // The bytes the window holds of faces besides the window system's image (and the copy).
+  // The bytes the window holds of faces besides the one image that stands for the window (and
+  // the copy).
   std::size_t OwnFaceBytes() const {
     return static_cast<std::size_t>(face_.sizeInBytes()) + patch_.HeldBytes();
   }
@@ -81,6 +84,11 @@ class FaceWindow : public QWindow, public NativeWindow {
   void KeepCopy(const QImage& from, const QRegion& area);
 
   QBackingStore store_;
+  // On X the face is sent straight to the window from an image of the window's own, which then
+  // stands where the backing store's would.
+  WindowPut put_;
+  bool putTried_ = false;
+  QImage image_;
   QSize size_;
   // The window's own face, where the window system's image cannot be the one held.
   QImage face_;

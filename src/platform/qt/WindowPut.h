@@ -1,0 +1,37 @@
+#pragma once
+// Pixels sent straight to an X window. Qt's backing store keeps a server pixmap of the window's
+// size between its image and the window, and the server already keeps one for a window with an
+// alpha channel (redirected, by a compositor or by the server itself): sending to the window
+// leaves that one as the only copy the server holds.
+
+#include <QImage>
+#include <QRegion>
+
+#include <xcb/xcb.h>
+
+namespace platform {
+
+class WindowPut {
+ public:
+  WindowPut() = default;
+  ~WindowPut();
+  WindowPut(const WindowPut&) = delete;
+  WindowPut& operator=(const WindowPut&) = delete;
+
+  // False, and nothing sent, where the window cannot take the face's pixels as they are: off X,
+  // or a depth or byte order other than 32-bit pixels in this machine's order.
+  bool Attach(xcb_window_t window);
+  bool attached() const { return gc_ != 0; }
+  // Sends `area` of `image` (premultiplied ARGB, one pixel per window pixel) to the same place
+  // in the window, in requests the server takes.
+  void Put(const QImage& image, const QRegion& area);
+
+ private:
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  std::uint8_t depth_ = 0;
+  std::size_t requestBytes_ = 0;
+};
+
+}  // namespace platform
