@@ -174,10 +174,11 @@ QImage* FaceWindow::HeldFace() {
   if (put_.attached()) {
     return image_.width() >= size_.width() && image_.height() >= size_.height() ? &image_ : nullptr;
   }
-  // Only where the window system keeps one image for the window from face to face.
+  // Only where the window system keeps one image for the window from face to face, and one whose
+  // pixels are the face's (at a scale factor a paint clears whole logical pixels around them).
   static const bool steady = QGuiApplication::platformName() == QLatin1String("xcb") ||
                              QGuiApplication::platformName() == QLatin1String("offscreen");
-  QPaintDevice* device = steady ? store_.paintDevice() : nullptr;
+  QPaintDevice* device = steady && ratio_ == 1.0 ? store_.paintDevice() : nullptr;
   if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
   return image->depth() == 32 && image->width() >= size_.width() &&
@@ -267,7 +268,7 @@ void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>&
   if (put_.attached()) {
     put_.Put(image_, shown.written);
   } else {
-    store_.flush(shown.logical);
+    store_.flush(shown.written);
   }
 }
 
@@ -299,12 +300,11 @@ bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<Face
   shown.setRects(rects.data(), static_cast<int>(rects.size()));
   // Sent straight to the window, the image is the face's own pixels: no paint to begin.
   const bool put = put_.attached();
-  const QRegion logical = put ? QRegion() : ToLogical(shown, ratio_);
-  if (!put) store_.beginPaint(logical);
+  if (!put) store_.beginPaint(shown);
   QImage* target = HeldFace();
   if (target == nullptr) {
     // The window system's image went with the paint: the next face is painted whole.
-    store_.endPaint();
+    if (!put) store_.endPaint();
     drawn_.clear();
     return false;
   }
@@ -321,25 +321,8 @@ bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<Face
       }
     }
   }
-  if (put) {
-    all->written += shown;
-    all->shapeChanged = all->shapeChanged || shapeChanged;
-    return true;
-  }
-  // At a scale factor the window system repaints whole logical pixels, cleared: those around the
-  // changed ones are composed again where they stand (some may lie in a part still to come, and
-  // come out the same there).
-  const QRegion device = ToDevice(logical, ratio_) & target->rect();
-  Clear(*target, device - face);
-  const QRegion rest = (device & face) - shown;
-  if (!rest.isEmpty()) {
-    Compose(*target, rest, draws, face);
-    if (shaped_) ToShaped(*target, rest);
-    shapeChanged = true;
-  }
-  store_.endPaint();
-  all->logical += logical;
-  all->written += device & face;
+  if (!put) store_.endPaint();
+  all->written += shown;
   all->shapeChanged = all->shapeChanged || shapeChanged;
   return true;
 }

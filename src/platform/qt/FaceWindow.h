@@ -71,7 +71,6 @@ class FaceWindow : public QWindow, public NativeWindow {
   void ShowChange(const QRegion& changed, const std::vector<FaceDraw>& draws);
   // What the parts of a change put in the window system's image.
   struct ChangeShown {
-    QRegion logical;
     QRegion written;
     bool shapeChanged = false;
   };
