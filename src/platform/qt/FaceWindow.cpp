@@ -126,7 +126,13 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   ++facesShown_;
   const bool shaped = !CompositingActive();
   const qreal ratio = devicePixelRatio();
-  const bool whole = shaped != shaped_ || ratio != ratio_ || faceSize != size_;
+  bool whole = shaped != shaped_ || ratio != ratio_ || faceSize != size_;
+  if (put_.attached() && put_.window() != static_cast<xcb_window_t>(winId())) {
+    // Qt made the X window anew: what was sent went with the old one.
+    put_.Detach();
+    putTried_ = false;
+    whole = true;
+  }
   size_ = faceSize;
   if (size_.isEmpty()) {
     face_ = QImage();

@@ -7,8 +7,14 @@
 
 namespace platform {
 
-WindowPut::~WindowPut() {
-  if (gc_ != 0) xcb_free_gc(connection_, gc_);
+WindowPut::~WindowPut() { Detach(); }
+
+void WindowPut::Detach() {
+  // Only while the application still has the connection: it may have closed it first.
+  if (gc_ != 0 && XcbConnection() == connection_) xcb_free_gc(connection_, gc_);
+  gc_ = 0;
+  window_ = 0;
+  connection_ = nullptr;
 }
 
 bool WindowPut::Attach(xcb_window_t window) {

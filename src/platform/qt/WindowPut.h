@@ -22,6 +22,9 @@ class WindowPut {
   // or a depth or byte order other than 32-bit pixels in this machine's order.
   bool Attach(xcb_window_t window);
   bool attached() const { return gc_ != 0; }
+  xcb_window_t window() const { return window_; }
+  // Sends nothing from now on.
+  void Detach();
   // Sends `area` of `image` (premultiplied ARGB, one pixel per window pixel) to the same place
   // in the window, in requests the server takes.
   void Put(const QImage& image, const QRegion& area);
