@@ -67,10 +67,18 @@ void WindowPut::Put(const QImage& image, const QRegion& area) {
       }
       continue;
     }
-    // Part of a row is not laid out as a request wants it: a row at a time, which the
-    // connection gathers into its buffer.
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-      put(QRect(rect.left(), y, rect.width(), 1), image.constScanLine(y) + rect.left() * 4);
+    // Parts of rows are gathered into requests as large as whole rows: small ones would fill the
+    // connection's buffer many times a tick, each time a write and a wake of the server.
+    const int rows = std::max<int>(1, static_cast<int>(requestBytes_ / (rect.width() * 4)));
+    for (int top = rect.top(); top <= rect.bottom(); top += rows) {
+      const QRect band(rect.left(), top, rect.width(), std::min(rows, rect.bottom() + 1 - top));
+      gathered_.resize(static_cast<std::size_t>(band.width()) * band.height());
+      for (int y = band.top(); y <= band.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        std::copy(row + band.left(), row + band.right() + 1,
+                  gathered_.begin() + static_cast<std::ptrdiff_t>(y - band.top()) * band.width());
+      }
+      put(band, reinterpret_cast<const uchar*>(gathered_.data()));
     }
   }
   xcb_flush(connection_);

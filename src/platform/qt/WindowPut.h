@@ -9,6 +9,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace platform {
 
 class WindowPut {
@@ -35,6 +38,8 @@ class WindowPut {
   xcb_gcontext_t gc_ = 0;
   std::uint8_t depth_ = 0;
   std::size_t requestBytes_ = 0;
+  // Parts of rows laid out as a request takes them.
+  std::vector<std::uint32_t> gathered_;
 };
 
 }  // namespace platform
