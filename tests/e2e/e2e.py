@@ -1076,13 +1076,15 @@ def exported_menu(args, theme=True):
 
 
 def case_status_notifier_linux(args):
-    """A StatusNotifier tray, as most panels are now: the clock's menu is exported over D-Bus,
-    with the same entries as the menu on the clock; entries clicked there switch skins and Exit
-    ends with 0; the item's activation (a left click on the icon) opens the menu at the pointer."""
+    """A StatusNotifier tray, as most panels are now: the item says it is a menu, and the clock's
+    menu is exported over D-Bus with the same entries as the menu on the clock (mnemonics marked
+    the exported way); entries clicked there switch skins and Exit ends with 0. A host that asks
+    the item for its menu instead (Activate, ContextMenu) has it open at the place it gives."""
     import dbus  # python3-dbus, for this case only
 
     with exported_menu(args) as (clock, corner, item, menu):
         check(NO_TRAY_LINE not in clock.said(), "said there was no tray beside a StatusNotifier one")
+        check(item_property(item, "ItemIsMenu") == "1", "the item does not say it is a menu")
 
         def entries():
             """(identifier, text) of each entry as a panel reads them: the mnemonic mark is '_'
@@ -1095,7 +1097,7 @@ def case_status_notifier_linux(args):
 
         texts = [text for _, text in entries()]
         check(texts == ["Use Skin [A Broken]", "Use Skin [B Small]", "Use Skin [C Large]",
-                        "Use Skin [D Rock _& Roll]", None, "_Exit"],
+                        "Use Skin [D Rock & Roll]", None, "_Exit"],
               "the exported menu holds %r" % texts)
 
         def marks():
@@ -1119,13 +1121,19 @@ def case_status_notifier_linux(args):
         check(marks() == [0, 0, 1, 0], "a refused skin took the mark: %r" % marks())
         switch_and_check(clock, lambda: click(3), "D Rock & Roll", corner)
 
-        def activate():
-            xdotool("mousemove", 300, 200)
-            item.Activate(300, 200, dbus_interface="org.kde.StatusNotifierItem")
-            menu_at = clock.geometry(wait_for("the menu", clock.menus, 10)[0])[:2]
-            check(menu_at == (300, 200), "the menu opened at %r, not at the pointer" % (menu_at,))
+        def ask_for_menu(method, at):
+            def open_menu():
+                # The pointer elsewhere: a host on Wayland knows where the icon is, the clock not.
+                xdotool("mousemove", 20, 20)
+                getattr(item, method)(*at, dbus_interface="org.kde.StatusNotifierItem")
+                menu_at = clock.geometry(wait_for("the menu", clock.menus, 10)[0])[:2]
+                check(menu_at == at, "%s opened the menu at %r, not %r" % (method, menu_at, at))
+            return open_menu
 
-        switch_and_check(clock, lambda: menu_choose(clock, activate, 2), "B Small", corner)
+        switch_and_check(clock, lambda: menu_choose(clock, ask_for_menu("Activate", (300, 200)), 2),
+                         "B Small", corner)
+        switch_and_check(clock, lambda: menu_choose(clock, ask_for_menu("ContextMenu", (500, 90)),
+                                                    3), "C Large", corner)
         click(5)
         check(clock.wait_exit() == 0, "Exit clicked over D-Bus did not end with 0")
 
