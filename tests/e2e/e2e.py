@@ -1220,13 +1220,14 @@ class OwnSession:
 
 
 class LineHelper:
-    """One of the test's own services (sniwatcher.py, notifyd.py), up once it says READY, saying
-    what it sees a line at a time."""
+    """One of the test's own helpers (sniwatcher.py, notifyd.py, virtual_pointer), up once it
+    says READY, saying what it sees a line at a time; `start` runs it (as Popen does)."""
 
-    def __init__(self, script):
-        self.process = subprocess.Popen([sys.executable, str(HERE / script)],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        check(self.next_line(15) == ["READY"], "%s did not start" % script)
+    def __init__(self, helper, start=subprocess.Popen):
+        helper = str(helper)
+        command = [sys.executable, str(HERE / helper)] if helper.endswith(".py") else [helper]
+        self.process = start(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        check(self.next_line(15) == ["READY"], "%s did not start" % helper)
 
     def next_line(self, timeout):
         ready, _, _ = select.select([self.process.stdout], [], [], timeout)
@@ -1803,22 +1804,128 @@ def case_wayland_linux(args):
 
 
 
-WAYBAR = {"layer": "top", "position": "bottom", "height": 30, "modules-right": ["tray"],
-          "tray": {"icon-size": 22, "spacing": 4}}
+WAYBAR_HEIGHT = 30
+WAYBAR = {"layer": "top", "position": "bottom", "height": WAYBAR_HEIGHT,
+          "modules-right": ["tray"], "tray": {"icon-size": 22, "spacing": 4}}
+
+
+class WaylandPointer(LineHelper):
+    """A pointer on sway's output, which has none of its own: virtual_pointer's."""
+
+    def __init__(self, program, sway, width, height):
+        super().__init__(program, sway.start)
+        self.extent = (width, height)
+
+    def say(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        check(self.next_line(10) == ["OK"], "the pointer did not take %r" % line)
+
+    def move(self, x, y):
+        self.say("move %d %d %d %d" % ((x, y) + self.extent))
+
+    def click(self):
+        self.say("press")
+        self.say("release")
+
+
+def changed_box(a, b, rows, skip=None):
+    """The (x, y, width, height) around the pixels that differ between two screenshots within
+    `rows` (a range), leaving out the rectangle `skip`; None where none do."""
+    xs, ys = [], []
+    for y in rows:
+        for x, (p, q) in enumerate(zip(a[y], b[y])):
+            if p != q and not (skip and skip[0] <= x < skip[0] + skip[2] and
+                               skip[1] <= y < skip[1] + skip[3]):
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else None
+
+
+def radio_marks(shot, box):
+    """The radio marks of the menu at `box` in a screenshot, dark rings at the left of its
+    entries, top to bottom: the middle of each and whether it is filled."""
+    def dark(x, y):
+        return max(shot[y][x]) < 128
+
+    left = range(box[0], box[0] + 24)
+    rings = []
+    for y in range(box[1], box[1] + box[3]):
+        if any(dark(x, y) for x in left):
+            # Anti-aliased, a ring's rows are not all as dark: a gap of a few is still one ring.
+            if rings and y - rings[-1][-1] <= 3:
+                rings[-1].append(y)
+            else:
+                rings.append([y])
+    marks = []
+    for rows in rings:
+        xs = [x for y in rows for x in left if dark(x, y)]
+        middle = ((min(xs) + max(xs)) // 2, (rows[0] + rows[-1]) // 2)
+        marks.append((middle, dark(*middle)))
+    return marks
+
+
+def choose_from_waybar_menu(sway, pointer, clock, without_icon, width, height):
+    """A left click on the clock's icon in waybar opens the menu at the icon; the third skin
+    chosen there (C Large) is put in use, and the menu shows its mark there next time."""
+    bar = range(height - WAYBAR_HEIGHT, height)
+    shots = []
+
+    def icon():
+        shots[:] = [sway.screenshot()]
+        return changed_box(without_icon, shots[0], bar)
+
+    at = wait_for("the icon drawn in waybar", icon, 5, step=0.3)
+
+    def open_menu(skin):
+        pointer.move(at[0] + at[2] // 2, at[1] + at[3] // 2)
+        # The pointer is drawn too, and the clock's needles move: neither is the menu.
+        window = next(w[0]["rect"] for w in sway.windows() if w[0].get("pid") == clock.pid)
+        dial = (window["x"], window["y"], window["width"], window["height"])
+        time.sleep(0.3)
+        before = sway.screenshot()
+        pointer.click()
+
+        def menu():
+            shots[:] = [sway.screenshot("waybar-menu.png")]
+            box = changed_box(before, shots[0], range(height - WAYBAR_HEIGHT), dial)
+            # Whole once as tall as its five entries.
+            return box if box and box[3] > 100 else None
+
+        shown = wait_for("a menu after a left click on the icon", menu, 5, step=0.3)
+        check(rect_distance(shown, at) <= 100,
+              "the menu at %r is far from the icon at %r" % (shown, at))
+        marks = radio_marks(shots[0], shown)
+        filled = [name for (name, _, _), (_, full) in zip(make_fixture.SKINS, marks) if full]
+        check(len(marks) == SKIN_COUNT and filled == [skin],
+              "the menu at %r shows %d marks, filled for %r" % (shown, len(marks), filled))
+        return [middle for middle, _ in marks]
+
+    marks = open_menu("B Small")
+    pointer.move(*marks[2])
+    time.sleep(0.3)
+    pointer.click()
+    size = SKIN_SIZES["C Large"]
+    wait_for("C Large in use", lambda: any(
+        w[0].get("pid") == clock.pid and w[0]["rect"]["width"] == size
+        for w in sway.windows()), 5)
+    open_menu("C Large")
 
 
 def case_waybar_linux(args):
     """waybar's tray under sway, on a session bus of its own: the clock's icon is registered with
     waybar's watcher within 5 s of waybar being there, the clock started before, with or after
-    it (as when both are in the compositor's config)."""
+    it (as when both are in the compositor's config). A left click on the icon opens the menu
+    at the icon, and a skin chosen there is put in use."""
     if not shutil.which("waybar"):
         raise Skipped("waybar is not installed")
+    check(args.pointer, "no --pointer given: the Wayland clicks need one")
     user = wayland_user()
     width, height = 1024, 768
     for order in ("before", "with", "after"):
         sway = Sway(user, width, height)
         folder, exe = program_folder(args.exe, "skinclock-e2e-")
-        bus = clock = panel = None
+        bus = clock = panel = pointer = None
         try:
             for path in [folder, *folder.rglob("*")]:
                 os.chown(path, *user)
@@ -1841,6 +1948,10 @@ def case_waybar_linux(args):
             if order == "before":
                 panel = start_panel()
                 wait_for("waybar's tray", lambda: statusnotifier_items(as_user) is not None, 20)
+                pointer = WaylandPointer(args.pointer, sway, width, height)
+                # Drawn once the panel is, with no icon yet.
+                time.sleep(1)
+                without_icon = sway.screenshot()
             if order == "with":
                 panel = start_panel()
             clock = sway.start([str(exe)], cwd=folder)
@@ -1851,9 +1962,13 @@ def case_waybar_linux(args):
             wait_for("waybar's tray", lambda: statusnotifier_items(as_user) is not None, 20)
             wait_for("the icon in waybar started %s the clock" % order,
                      lambda: statusnotifier_items(as_user), 5)
+            if order == "before":
+                choose_from_waybar_menu(sway, pointer, clock, without_icon, width, height)
             if order == "after":
                 sway.screenshot("waybar.png")
         finally:
+            if pointer:
+                pointer.close()
             for process in (clock, panel, bus):
                 if process and process.poll() is None:
                     process.terminate()
@@ -2096,6 +2211,8 @@ def main():
     parser.add_argument("--clockmeter", type=Path)
     parser.add_argument("--tool", type=lambda p: Path(p).resolve(),
                         help="skinclock-skin, for the faces it renders and its preview")
+    parser.add_argument("--pointer", type=Path,
+                        help="virtual_pointer, a pointer for the headless Wayland compositor")
     parser.add_argument("--display-base", type=int,
                         help="clockmeter's first display (default: half way up the run's range)")
     parser.add_argument("--wineprefix", help="used when WINEPREFIX is not set")

@@ -49,13 +49,11 @@ struct MenuItem {
   int id = 0;
   QVariantMap properties;
 };
-using MenuItems = QList<MenuItem>;
 
 struct MenuItemKeys {
   int id = 0;
   QStringList names;
 };
-using MenuItemKeysList = QList<MenuItemKeys>;
 
 struct MenuEvent {
   int id = 0;
@@ -63,7 +61,6 @@ struct MenuEvent {
   QDBusVariant data;
   uint timestamp = 0;
 };
-using MenuEvents = QList<MenuEvent>;
 
 }  // namespace sni
 
@@ -167,11 +164,11 @@ void RegisterTypes() {
   qDBusRegisterMetaType<sni::ToolTip>();
   qDBusRegisterMetaType<sni::MenuLayout>();
   qDBusRegisterMetaType<sni::MenuItem>();
-  qDBusRegisterMetaType<sni::MenuItems>();
+  qDBusRegisterMetaType<QList<sni::MenuItem>>();
   qDBusRegisterMetaType<sni::MenuItemKeys>();
-  qDBusRegisterMetaType<sni::MenuItemKeysList>();
+  qDBusRegisterMetaType<QList<sni::MenuItemKeys>>();
   qDBusRegisterMetaType<sni::MenuEvent>();
-  qDBusRegisterMetaType<sni::MenuEvents>();
+  qDBusRegisterMetaType<QList<sni::MenuEvent>>();
   qDBusRegisterMetaType<QList<int>>();
 }
 
@@ -291,7 +288,7 @@ class MenuExport : public QObject, public QDBusContext {
     sendErrorReply(UNKNOWN_ENTRY, QStringLiteral("no menu entry %1").arg(id));
   }
 
-  std::function<void(const sni::MenuItems&)> propertiesChanged;
+  std::function<void(const QList<sni::MenuItem>&)> propertiesChanged;
   std::function<void(uint, int)> layoutChanged;
 
  protected:
@@ -370,7 +367,7 @@ class MenuExport : public QObject, public QDBusContext {
       if (layoutChanged) layoutChanged(++revision_, 0);
       return;
     }
-    sni::MenuItems updated;
+    QList<sni::MenuItem> updated;
     for (QAction* action : std::as_const(changed_)) {
       const auto id = ids_.constFind(action);
       if (id != ids_.constEnd()) updated.append({*id, Properties(action, {})});
@@ -400,7 +397,7 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
 
  public:
   explicit MenuAdaptor(MenuExport* menu) : QDBusAbstractAdaptor(menu), menu_(menu) {
-    menu_->propertiesChanged = [this](const sni::MenuItems& updated) {
+    menu_->propertiesChanged = [this](const QList<sni::MenuItem>& updated) {
       emit ItemsPropertiesUpdated(updated, {});
     };
     menu_->layoutChanged = [this](uint revision, int parent) {
@@ -424,8 +421,8 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
     return menu_->revision();
   }
 
-  sni::MenuItems GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames) {
-    sni::MenuItems items;
+  QList<sni::MenuItem> GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames) {
+    QList<sni::MenuItem> items;
     for (const int id : ids) {
       bool known = false;
       QVariantMap properties = menu_->Properties(id, propertyNames, known);
@@ -445,7 +442,7 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
     if (!menu_->Clicked(id, eventId)) menu_->UnknownEntry(id);
   }
 
-  QList<int> EventGroup(const sni::MenuEvents& events) {
+  QList<int> EventGroup(const QList<sni::MenuEvent>& events) {
     QList<int> unknown;
     for (const sni::MenuEvent& event : events) {
       if (!menu_->Clicked(event.id, event.name)) unknown.append(event.id);
@@ -467,8 +464,8 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
   }
 
  signals:
-  void ItemsPropertiesUpdated(const sni::MenuItems& updatedProps,
-                              const sni::MenuItemKeysList& removedProps);
+  void ItemsPropertiesUpdated(const QList<sni::MenuItem>& updatedProps,
+                              const QList<sni::MenuItemKeys>& removedProps);
   void LayoutUpdated(uint revision, int parent);
   void ItemActivationRequested(int id, uint timestamp);
 
