@@ -1375,38 +1375,44 @@ def compositor_running():
 
 
 def case_compositor_shadow_linux(args):
-    """Under a compositor that draws shadows (picom -c) the desktop shows unshaded through the
-    dial's transparent corners and beside the window, where a square shadow would lie."""
-    if not shutil.which("picom"):
-        raise Skipped("picom is not installed")
-    session = OwnSession()
-    compositor = clock = None
-    try:
-        compositor = subprocess.Popen(["picom", "-c", "--backend", "xrender"],
-                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
-        wait_for("the compositor", compositor_running, 10)
-        clock = Clock(args.exe, None)
-        expect_first_good_skin_centred(clock)
-        x, y, w, h = clock.geometry()
-        desktop = clock.pixel(5, 5)
-        places = {"a transparent corner": (x + 3, y + 3),
-                  "beside the left edge": (x - 4, y + h // 2),
-                  "above the top edge": (x + w // 2, y - 4)}
-        shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
-        if shots:
-            run(["/usr/bin/import", "-window", "root", str(Path(shots) / "picom.png")])
-        for place, (px, py) in places.items():
-            seen = clock.pixel(px, py)
-            check(max(abs(a - b) for a, b in zip(seen, desktop)) <= 4,
-                  "%s reads %r, the desktop %r" % (place, seen, desktop))
-    finally:
-        if clock:
-            clock.close()
-        if compositor:
-            compositor.terminate()
-            compositor.wait(timeout=10)
-        session.close()
+    """Under the compositors that draw shadows (picom -c, xcompmgr -c) the desktop shows unshaded
+    through the dial's transparent corners and beside the window, where a square shadow would
+    lie."""
+    compositors = {"picom": ["picom", "-c", "--backend", "xrender"], "xcompmgr": ["xcompmgr", "-c"]}
+    missing = [name for name in compositors if not shutil.which(name)]
+    if missing:
+        raise Skipped("not installed: " + ", ".join(missing))
+    for name, command in compositors.items():
+        session = OwnSession()
+        compositor = clock = None
+        try:
+            compositor = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for("the compositor", compositor_running, 10)
+            clock = Clock(args.exe, None)
+            expect_first_good_skin_centred(clock)
+            x, y, w, h = clock.geometry()
+            desktop = clock.pixel(5, 5)
+            places = {"a transparent corner": (x + 3, y + 3),
+                      "a corner, nearer the dial": (x + w - 20, y + h - 20),
+                      "beside the left edge": (x - 4, y + h // 2),
+                      "above the top edge": (x + w // 2, y - 4)}
+            # Two redraws on: a shadow is drawn with the window's first frames.
+            clock.settle()
+            shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
+            if shots:
+                run(["/usr/bin/import", "-window", "root", str(Path(shots) / (name + ".png"))])
+            for place, (px, py) in places.items():
+                seen = clock.pixel(px, py)
+                check(max(abs(a - b) for a, b in zip(seen, desktop)) <= 4,
+                      "under %s %s reads %r, the desktop %r" % (name, place, seen, desktop))
+        finally:
+            if clock:
+                clock.close()
+            if compositor:
+                compositor.terminate()
+                compositor.wait(timeout=10)
+            session.close()
 
 
 LXQT_PANEL = """[General]
