@@ -2,7 +2,7 @@
 // $WAYLAND_DISPLAY, driven by lines on standard input, each answered "OK" once the compositor
 // has it:
 //   move X Y W H   to X,Y in a layout W by H pixels
-//   press | release   the left button
+//   press | release [right]   the left button, or the right one
 // The pointer lasts until standard input ends: a menu a click opened would close with it.
 
 #include <wayland-client.h>
@@ -37,7 +37,8 @@ const wl_message POINTER_REQUESTS[] = {
 const wl_interface POINTER = {"zwlr_virtual_pointer_v1", 1, 5, POINTER_REQUESTS, 0, nullptr};
 
 enum : std::uint32_t { MOTION_ABSOLUTE = 1, BUTTON = 2, FRAME = 4 };
-const std::uint32_t LEFT_BUTTON = 0x110;  // BTN_LEFT
+const std::uint32_t LEFT_BUTTON = 0x110;   // BTN_LEFT
+const std::uint32_t RIGHT_BUTTON = 0x111;  // BTN_RIGHT
 
 struct Globals {
   wl_proxy* manager = nullptr;
@@ -95,7 +96,10 @@ int main() {
     if (command == "move" && words >> x >> y >> width >> height) {
       wl_proxy_marshal(pointer, MOTION_ABSOLUTE, Now(), x, y, width, height);
     } else if (command == "press" || command == "release") {
-      wl_proxy_marshal(pointer, BUTTON, Now(), LEFT_BUTTON, command == "press" ? 1u : 0u);
+      std::string which;
+      words >> which;
+      wl_proxy_marshal(pointer, BUTTON, Now(), which == "right" ? RIGHT_BUTTON : LEFT_BUTTON,
+                       command == "press" ? 1u : 0u);
     } else {
       std::cout << "UNKNOWN" << std::endl;
       continue;

@@ -1760,15 +1760,17 @@ def case_wayland_linux(args):
     """Under a Wayland compositor (sway, headless) the clock keeps to XWayland: its window
     floats rather than being tiled, sits centred on the output at the dial's size, and a
     screenshot shows its face with the desktop through its transparent corners. A close by the
-    compositor ends it with 0."""
+    compositor ends it with 0, and so does Escape after a skin chosen from its menu."""
     user = wayland_user()
     width, height = 1024, 768
     sway = Sway(user, width, height)
     folder, exe = program_folder(args.exe, "skinclock-e2e-")
-    clock = None
+    clock = pointer = None
     try:
         for path in [folder, *folder.rglob("*")]:
             os.chown(path, *user)
+        # Sway has no pointer of its own: one as a real one would be, there before the programs.
+        pointer = WaylandPointer(args.pointer, sway, width, height)
         clock = sway.start([str(exe)], cwd=folder)
         window, floating = wait_for("the clock in the compositor's tree", lambda: next(
             (w for w in sway.windows() if w[0].get("pid") == clock.pid), None), 30)
@@ -1801,12 +1803,66 @@ def case_wayland_linux(args):
         except subprocess.TimeoutExpired:
             raise Failure("a close by the compositor did not end the clock")
         check(code == 0, "a close by the compositor ended with %d" % code)
+        clock = escape_after_menu_on_sway(sway, lambda: sway.start([str(exe)], cwd=folder),
+                                          pointer, width, height)
     finally:
         if clock and clock.poll() is None:
             clock.kill()
             clock.wait(timeout=10)
+        if pointer:
+            pointer.close()
         sway.close()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def escape_after_menu_on_sway(sway, start_clock, pointer, width, height):
+    """With another X window open, a skin chosen from the menu on the clock's right button leaves
+    the keyboard with the clock: Escape then ends it with 0. The keys go through XWayland: a
+    Wayland virtual keyboard that brings a keymap of its own, as each run of wtype does, loses
+    the first press after it in any X program. Gives the clock it started."""
+    other = sway.start(["xeyes"])
+    clock = None
+    try:
+        as_user = {"env": sway.env, "user": sway.uid, "group": sway.gid, "extra_groups": []}
+
+        def x_windows(name):
+            return subprocess.run(["xdotool", "search", "--onlyvisible", "--class", name],
+                                  capture_output=True, text=True, timeout=10,
+                                  **as_user).stdout.split()
+
+        wait_for("xeyes", lambda: x_windows("^XEyes$"), 10)
+        # Where the clock's face will be, centred: XWayland loses some presses that come after
+        # the pointer moved into a window (xev misses them too).
+        small = SKIN_SIZES["B Small"]
+        pointer.move((width - small) // 2 + 40, (height - small) // 2 + 40)
+        clock = start_clock()
+        window = wait_for("the clock's X window", lambda: x_windows("^skinclock$"), 10)
+
+        def pointer_on_clock():
+            said = run(["xdotool", "getmouselocation", "--shell"], **as_user).decode()
+            return "WINDOW=%s\n" % window[0] in said
+
+        wait_for("the pointer over the clock", pointer_on_clock, 5)
+        pointer.click("right")
+        wait_for("the menu", lambda: len(x_windows("^skinclock$")) > 1, 10)
+        run(["xdotool", "key", "Down", "Down", "Down", "Return"], **as_user)
+        size = SKIN_SIZES["C Large"]
+        wait_for("C Large in use", lambda: any(
+            w[0].get("pid") == clock.pid and w[0]["rect"]["width"] == size
+            for w in sway.windows()), 5)
+        run(["xdotool", "key", "Escape"], **as_user)
+        try:
+            code = clock.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            raise Failure("Escape after a skin chosen from the clock's menu did not end it")
+        check(code == 0, "Escape ended the clock with %d" % code)
+        return clock
+    finally:
+        if clock and clock.poll() is None:
+            clock.kill()
+            clock.wait(timeout=10)
+        other.terminate()
+        other.wait(timeout=10)
 
 
 
@@ -1830,9 +1886,9 @@ class WaylandPointer(LineHelper):
     def move(self, x, y):
         self.say("move %d %d %d %d" % ((x, y) + self.extent))
 
-    def click(self):
-        self.say("press")
-        self.say("release")
+    def click(self, button=""):
+        self.say("press " + button)
+        self.say("release " + button)
 
 
 def changed_box(a, b, rows, skip=None):
