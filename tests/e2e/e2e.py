@@ -2017,9 +2017,11 @@ def case_waybar_linux(args):
             if order == "with":
                 panel = start_panel()
             clock = sway.start([str(exe)], cwd=folder)
+            # The clock's own start (slow under a sanitizer on a busy machine) is not what the
+            # icon's wait below measures: it maps its window once its tray is set up.
+            wait_for("the clock in the compositor's tree", lambda: any(
+                w[0].get("pid") == clock.pid for w in sway.windows()), 30)
             if order == "after":
-                wait_for("the clock in the compositor's tree", lambda: any(
-                    w[0].get("pid") == clock.pid for w in sway.windows()), 30)
                 panel = start_panel()
             wait_for("waybar's tray", lambda: statusnotifier_items(as_user) is not None, 20)
             wait_for("the icon in waybar started %s the clock" % order,
