@@ -144,6 +144,12 @@ TEST_F(ComposedAhead, WhatComesBetweenComposeAndSecondLeavesNoStaleOrEarlyFace) 
       {"a change of the clock", [&](long long s) { Wake(s * SECOND - MS / 2, true); }},
       {"a skin of another size", [&](long long) { changeSkin(FixtureSkin("Large")); }},
       {"a skin of the same size", [&](long long) { changeSkin(skins.Folder(moved)); }},
+      // The face composed ahead, drawn again: the window takes it then.
+      {"a draw at the second, before the wake",
+       [&](long long s) {
+         wallClock = s * SECOND + MS;
+         clock_.DrawAt(SampleAt(static_cast<std::time_t>(s - FILETIME_SECONDS_OF_1970)));
+       }},
       {"a menu opened",
        [&](long long s) {
          ticker_.EnterModal(platform::HandleOf(clock_.window));
