@@ -71,7 +71,7 @@ class ComposeLead {
 // and composes that second's face into the window's kept face, which the window goes on not
 // showing; then at the second, and hands the window only that face. A wake that finds another
 // second than the one composed for (the wall clock stepped, a wake came late) draws the current
-// second's face at once.
+// second's face at once, or, within the lead of the next second, composes that one ahead.
 // While a menu or a move runs a message loop of its own, and where no waitable timer can be had,
 // ticks come as CLOCK_TIMER_ID's WM_TIMER instead, just after the second, and compose and show at
 // once.
@@ -102,7 +102,9 @@ class SecondTimer {
   static long long CurrentSecond();
 
  private:
-  void ShowCurrentSecond(const Clock& clock);
+  // Hands the window the face composed ahead for `second`, which has come.
+  void ShowAhead(const Clock& clock, long long second);
+  // Composes the next second's face ahead once within the lead of it.
   void ComposeNextSecond(const Clock& clock);
   void Arm(HWND window);
 

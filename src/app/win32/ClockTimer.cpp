@@ -74,10 +74,10 @@ long long SecondTimer::CurrentSecond() { return SystemTime() / TICKS_PER_SECOND;
 
 void SecondTimer::Arm(HWND window) {
   const long long now = now_();
+  const long long next = (now / TICKS_PER_SECOND + 1) * TICKS_PER_SECOND;
   if (!timer_ || modal_) {
     // Just past the second, so a tick that the system delivers a little early still finds it.
-    const long long wait = (now / TICKS_PER_SECOND + 1) * TICKS_PER_SECOND - now +
-                           TICK_MARGIN_MS * TICKS_PER_MILLISECOND;
+    const long long wait = next - now + TICK_MARGIN_MS * TICKS_PER_MILLISECOND;
     due_ = now + wait;
     SetTimer(window, CLOCK_TIMER_ID,
              static_cast<UINT>((wait + TICKS_PER_MILLISECOND - 1) / TICKS_PER_MILLISECOND),
@@ -87,8 +87,7 @@ void SecondTimer::Arm(HWND window) {
   }
   if (std::exchange(windowTimer_, false)) KillTimer(window, CLOCK_TIMER_ID);
   // At the second for a face composed ahead, else the lead before the next one.
-  due_ = aheadSecond_ >= 0 ? aheadSecond_ * TICKS_PER_SECOND
-                           : (shownSecond_ + 1) * TICKS_PER_SECOND - lead_.Lead();
+  due_ = aheadSecond_ >= 0 ? aheadSecond_ * TICKS_PER_SECOND : next - lead_.Lead();
   // The wait measured afresh from the wall clock, as a relative time (negative): wine turns an
   // absolute one into a wait on its server's clock, which need not be the one the face is drawn
   // from. A change of the clock comes as WM_TIMECHANGE, which aims the wait again.
@@ -101,35 +100,30 @@ void SecondTimer::Arm(HWND window) {
   }
 }
 
-void SecondTimer::ShowCurrentSecond(const Clock& clock) {
-  const long long second = now_() / TICKS_PER_SECOND;
-  if (aheadSecond_ >= 0 && second == aheadSecond_) {
-    // A frame presented meanwhile (a skin changed) took the face composed ahead along with its
-    // own, which was for the second before: this second's is made now.
-    if (!platform::ShowComposed(platform::HandleOf(clock.window))) {
-      clock.DrawAt(SampleOfSecond(second));
-    }
-  } else if (second != shownSecond_) {
-    // The first tick, a wake too late for the face composed ahead, or a wall clock stepped past
-    // or back from the second it was composed for.
+void SecondTimer::ShowAhead(const Clock& clock, long long second) {
+  // A frame presented meanwhile (a skin changed) took the face composed ahead along with its
+  // own, which was for the second before: this second's is made now.
+  if (!platform::ShowComposed(platform::HandleOf(clock.window))) {
     clock.DrawAt(SampleOfSecond(second));
-  } else {
-    return;
   }
   shownSecond_ = second;
   aheadSecond_ = -1;
 }
 
 void SecondTimer::ComposeNextSecond(const Clock& clock) {
-  const long long next = (shownSecond_ + 1) * TICKS_PER_SECOND;
-  const long long from = next - lead_.Lead();
-  if (now_() < from) return;
+  const long long now = now_();
+  const long long next = now / TICKS_PER_SECOND + 1;
+  const long long from = next * TICKS_PER_SECOND - lead_.Lead();
+  if (now < from) return;
   {
     const platform::ComposeOnly ahead(platform::HandleOf(clock.window));
-    clock.DrawAt(SampleOfSecond(shownSecond_ + 1));
+    clock.DrawAt(SampleOfSecond(next));
   }
-  aheadSecond_ = shownSecond_ + 1;
-  lead_.Add(now_() - from);
+  aheadSecond_ = next;
+  const long long composed = now_();
+  lead_.Add(composed - from);
+  // Composed after the second came: shown at once.
+  if (composed / TICKS_PER_SECOND == next) ShowAhead(clock, next);
 }
 
 void SecondTimer::Tick(const Clock& clock, bool redraw) {
@@ -137,12 +131,23 @@ void SecondTimer::Tick(const Clock& clock, bool redraw) {
     shownSecond_ = -1;
     aheadSecond_ = -1;
   }
-  ShowCurrentSecond(clock);
-  if (timer_ && !modal_ && aheadSecond_ < 0) {
-    ComposeNextSecond(clock);
-    // Composed after the second came: shown at once.
-    ShowCurrentSecond(clock);
+  const bool composeAhead = timer_ && !modal_;
+  const long long now = now_();
+  const long long second = now / TICKS_PER_SECOND;
+  if (aheadSecond_ >= 0 && second == aheadSecond_) {
+    ShowAhead(clock, second);
+  } else if (second != shownSecond_ && second + 1 != aheadSecond_) {
+    // The first tick, a wake too late for the face composed ahead, or a wall clock stepped past
+    // or back from the second it was composed for: this second's face at once, unless the next
+    // second is within the lead, which is then composed and shown at its start rather than two
+    // faces in the lead's time.
+    aheadSecond_ = -1;
+    if (redraw || !composeAhead || now < (second + 1) * TICKS_PER_SECOND - lead_.Lead()) {
+      clock.DrawAt(SampleOfSecond(second));
+      shownSecond_ = second;
+    }
   }
+  if (composeAhead && aheadSecond_ < 0) ComposeNextSecond(clock);
   Arm(platform::HandleOf(clock.window));
 }
 

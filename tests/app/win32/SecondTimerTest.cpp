@@ -54,13 +54,14 @@ class ComposedAhead : public ::testing::Test {
   void TearDown() override { ReleaseSkinImages(clock_.CurrentSkin); }
 
   // One tick with the wall clock at `at`, as the loop or the window procedure gives it; after
-  // it the window shows the face of the second the wall clock is in, pixel for pixel.
-  void Wake(long long at, bool redraw = false) {
+  // it the window shows the face of the second the wall clock is in, pixel for pixel, or of
+  // `shown` when given.
+  void Wake(long long at, bool redraw = false, long long shown = -1) {
     wallClock = at;
     ticker_.Tick(clock_, redraw);
-    const long long second = at / SECOND;
+    const long long second = shown >= 0 ? shown : at / SECOND;
     EXPECT_EQ(FirstDifference(second), -1) << "woken " << at % SECOND / MS << " ms past "
-                                           << second % 86400 << " s of the day";
+                                           << at / SECOND % 86400 << " s of the day";
   }
 
   // The first pixel where the window's face differs from the skin's face composed whole for the
@@ -175,6 +176,23 @@ TEST_F(ComposedAhead, WhatComesBetweenComposeAndSecondLeavesNoStaleOrEarlyFace) 
 }
 
 // A compose that ends after its second has come is shown at once.
+// A wall clock stepped just before the wake ahead of a second: the face the window shows stays
+// until the stepped clock's next second, composed then, rather than two faces in the lead's time.
+TEST_F(ComposedAhead, AClockSteppedWithinTheLeadShowsTheNewTimeAtItsNextSecond) {
+  for (const long long jump : {3600 * SECOND, -86400 * SECOND, 7 * SECOND}) {
+    SCOPED_TRACE(jump / SECOND);
+    if (ticker_.Due() % SECOND == 0) Wake(ticker_.Due());
+    const long long shown = wallClock / SECOND;
+    const std::uint64_t faces = window_.FaceKey();
+    Wake(ticker_.Due() + jump, false, shown);
+    EXPECT_EQ(window_.FaceKey(), faces);
+    EXPECT_EQ(ticker_.Due(), (wallClock / SECOND + 1) * SECOND);
+    Wake(ticker_.Due());
+    EXPECT_EQ(window_.FaceKey(), faces + 1);
+    Wake(ticker_.Due());
+  }
+}
+
 TEST_F(ComposedAhead, AComposeThatEndsPastItsSecondIsShownAtOnce) {
   ComposeNext();
   Wake(ticker_.Due());
