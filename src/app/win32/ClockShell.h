@@ -74,7 +74,7 @@ class ComposeLead {
 // second's face at once, or, within the lead of the next second, composes that one ahead.
 // While a menu or a move runs a message loop of its own, and where no waitable timer can be had,
 // ticks come as CLOCK_TIMER_ID's WM_TIMER instead, just after the second, and compose and show at
-// once.
+// once (or show a face composed before the loop began).
 class SecondTimer {
  public:
   // The wall clock in FILETIME's units, 100 ns since 1601: the system's, or a test's.
