@@ -5,6 +5,7 @@
 
 #include "app/Clock.h"
 #include "app/SkinCatalogue.h"
+#include "app/win32/ShellCalls.h"
 #include "platform/Session.h"
 #include "platform/win32/Guards.h"
 
@@ -32,15 +33,6 @@ constexpr int TICK_MARGIN_MS = 5;
 // where the handles are twice as wide.
 constexpr DWORD TRAY_RECORD_SIZE = NOTIFYICONDATAW_V2_SIZE;
 static_assert(TRAY_RECORD_SIZE == (sizeof(void*) == 4 ? 936 : 952), "tray record form");
-
-// The window-system calls that open the context menu, gathered so that a test can stand in for
-// them and see their order; the system's own unless a test has put others here.
-struct ContextMenuCalls {
-  BOOL(WINAPI* getCursorPos)(LPPOINT);
-  BOOL(WINAPI* setForegroundWindow)(HWND);
-  BOOL(WINAPI* trackPopupMenu)(HMENU, UINT, int, int, int, HWND, const RECT*);
-  BOOL(WINAPI* postMessage)(HWND, UINT, WPARAM, LPARAM);
-};
 
 // How the ticks come.
 enum class TickPath { HIGH_RESOLUTION, WAITABLE, WINDOW_TIMER };
@@ -141,16 +133,19 @@ struct ClockShell {
   HINSTANCE AppInstance = nullptr;
   HMENU ClockMenu = nullptr;
   NOTIFYICONDATAW TrayIconData = {};
-  ContextMenuCalls MenuCalls = {GetCursorPos, SetForegroundWindow, TrackPopupMenu, PostMessageW};
-  // Every change to the notification icon goes through here, so that a test can read what the
-  // tray was handed.
-  BOOL(WINAPI* notifyIcon)(DWORD, PNOTIFYICONDATAW) = Shell_NotifyIconW;
   // Set while an Escape pressed on the clock is down. Only that key's release ends the program:
   // the Escape that closes the context menu goes down in the menu, and its release then comes to
   // the clock, which the menu made the foreground window.
   bool escapeDown = false;
   // The skin entry that has the menu's radio check; 0 for none.
   std::int32_t markedSkin = 0;
+
+  // Every change to the notification icon and every opening of the menu goes through these.
+  const ShellCalls& Calls() const { return calls_; }
+
+ private:
+  friend struct ShellCallsSeam;
+  ShellCalls calls_;
 };
 
 // The window procedure of a window created with its ClockShell as the creation data; a window

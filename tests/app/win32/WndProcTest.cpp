@@ -4,6 +4,7 @@
 
 #include "face/TimeSample.h"
 #include "platform/win32/ClockWindowWin32.h"
+#include "ShellCallsSeam.h"
 #include "SkinFiles.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +170,7 @@ TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
   }
   shell_.SkinCommandTable[5122] = misspelt;
   const NOTIFYICONDATAW icon = shell_.TrayIconData;
-  shell_.notifyIcon = RecordTrayCall;
+  ShellCallsSeam::Of(shell_).notifyIcon = RecordTrayCall;
   const struct {
     WORD command;
     std::wstring text;
@@ -195,7 +196,7 @@ TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
   }
   EXPECT_EQ(std::wstring(shell_.TrayIconData.szInfo), std::wstring(icon.szInfo));
   EXPECT_EQ(shell_.TrayIconData.uFlags, icon.uFlags);
-  shell_.notifyIcon = Shell_NotifyIconW;
+  ShellCallsSeam::Of(shell_).notifyIcon = Shell_NotifyIconW;
 }
 
 TEST_F(ClockWindowProc, ASkinThatFailsToLoadKeepsTheProgramRunning) {
@@ -495,7 +496,11 @@ class ContextMenu : public ClockWindowProc {
  protected:
   void SetUp() override {
     ClockWindowProc::SetUp();
-    shell_.MenuCalls = {RecordCursorPos, RecordForeground, RecordTrack, RecordPost};
+    ShellCalls& calls = ShellCallsSeam::Of(shell_);
+    calls.getCursorPos = RecordCursorPos;
+    calls.setForegroundWindow = RecordForeground;
+    calls.trackPopupMenu = RecordTrack;
+    calls.postMessage = RecordPost;
     MenuLog.clear();
     MenuOwner = window_;
     shell_.ClockMenu = CreatePopupMenu();
