@@ -5,6 +5,10 @@
 #   cmake -DSOURCE=<src dir> -P CheckLayers.cmake
 set(layers platform xml skin face app)
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*.h ${SOURCE}/*.cpp)
+# A folder that is not there, or a relative name, would pass with nothing read.
+if(NOT files)
+  message(FATAL_ERROR "no sources under ${SOURCE}")
+endif()
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
 set(faults 0)
 foreach(file IN LISTS files)

@@ -14,4 +14,6 @@ struct Clock {
   platform::ClockWindow window;
 
   void Draw() const { DrawClock(CurrentSkin, window); }
+  // The face for a given second, which need not be the current one.
+  void DrawAt(const TimeSample& time) const { DrawClock(CurrentSkin, window, time); }
 };

@@ -49,10 +49,14 @@ void ComposeFace(const SkinRecord& skin, int hour, int minute, int second,
 bool HasFace(const SkinRecord& skin) { return skin.dialImage && skin.hourImage; }
 
 void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window) {
+  DrawClock(skin, window, SampleTime());
+}
+
+void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window,
+               const TimeSample& time) {
   if (!window.Exists() || !HasFace(skin)) return;
   platform::WindowFrame frame(window, skin.dialWidth, skin.dialHeight);
   if (!frame.surface().HasPixels()) return;
-  const TimeSample now = SampleTime();
-  ComposeFace(skin, now.Hour(), now.Minute(), now.Second(), frame.surface());
+  ComposeFace(skin, time.Hour(), time.Minute(), time.Second(), frame.surface());
   frame.Present();
 }

@@ -2,6 +2,7 @@
 // Composing the clock face: dial, then hour, minute and second needles, each turned about its own
 // pivot and placed on the dial centre.
 
+#include "face/TimeSample.h"
 #include "skin/SkinRecord.h"
 
 namespace platform {
@@ -33,6 +34,8 @@ void ComposeFace(const SkinRecord& skin, int hour, int minute, int second,
 // draws nothing, and nothing is rendered.
 bool HasFace(const SkinRecord& skin);
 
-// Replaces the window's image with the skin's face for the current local time. Does nothing
-// without a window, or for a skin with no face or a dial with no pixels.
+// Replaces the window's image with the skin's face for the current local time, or for `time`.
+// Does nothing without a window, or for a skin with no face or a dial with no pixels.
 void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window);
+void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window,
+               const TimeSample& time);

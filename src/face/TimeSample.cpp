@@ -78,12 +78,17 @@ std::time_t Now(int* millisecond) {
 
 }  // namespace
 
-TimeSample SampleTime() {
-  int millisecond = 0;
-  const std::time_t seconds = Now(&millisecond);
+TimeSample SampleAt(std::time_t seconds) {
   std::tm local{};
   const bool converted = platform::ToLocalTime(seconds, &local);
-  return SampleFromLocalTime(converted ? &local : nullptr, millisecond);
+  return SampleFromLocalTime(converted ? &local : nullptr, 0);
+}
+
+TimeSample SampleTime() {
+  int millisecond = 0;
+  TimeSample sample = SampleAt(Now(&millisecond));
+  sample.millisecond = millisecond;
+  return sample;
 }
 
 int MillisecondsToNextSecond() {

@@ -20,6 +20,9 @@ class TimeSample {
 // Now, from the calendar time and the local time zone.
 TimeSample SampleTime();
 
+// A whole second of the calendar time (seconds since 1970), as SampleTime reads it then.
+TimeSample SampleAt(std::time_t seconds);
+
 // The sample a given local broken-down time makes; null stands for a failed conversion.
 TimeSample SampleFromLocalTime(const std::tm* local, int millisecond);
 

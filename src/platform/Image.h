@@ -2,6 +2,8 @@
 // Decoded pictures of a skin. The type behind Image is the platform's own: a Gdiplus::Image
 // (with the memory block it was decoded from) on Windows, a premultiplied QImage on Linux.
 
+#include "platform/Files.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,10 +23,12 @@ using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 std::uint32_t ImageWidth(const Image& image);
 std::uint32_t ImageHeight(const Image& image);
 
-// Reads the whole file in one call into one block and decodes it from memory by content, not by
-// name, when that content is a PNG, JPEG, GIF or BMP. A file that cannot be opened, read or
+// Reads the whole of a regular file into one block and decodes it from memory by content, not by
+// name, when that content is a PNG, JPEG, GIF or BMP. A file that is not open, cannot be read or
 // decoded, or is in any other format, gives an image with no picture; the result is null only
-// when the image object itself cannot be allocated.
+// when the image object itself cannot be allocated. The file is closed when this returns.
+ImagePtr LoadImageFile(OpenedFile file);
+// The same for the file the path opens as.
 ImagePtr LoadImageFile(const std::wstring& path);
 
 // An image made from width x height premultiplied 0xAARRGGBB pixels, rows top to bottom; for

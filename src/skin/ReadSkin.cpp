@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -31,12 +32,13 @@ SkinReading ReadSkin(const std::wstring& folderPath, const SettingsLook& look) {
   SkinReading reading;
   try {
     std::optional<XmlDocument> document;
-    reading.check = CheckSkinFolder(folderPath, document);
+    SkinPictures pictures;
+    reading.check = CheckSkinFolder(folderPath, document, pictures);
     if (look) look(document ? &*document : nullptr, reading.check);
     if (!reading.check.Passed()) return reading;
     SkinRecord& skin = reading.skin;
     for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
-      skin.Image(part) = platform::LoadImageFile(reading.check.imagePaths[part]);
+      skin.Image(part) = platform::LoadImageFile(std::move(pictures[part]));
       if (Width(skin.Image(part)) == 0 || Height(skin.Image(part)) == 0) {
         // What did decode goes with the record, before the next skin is tried.
         reading.skin = SkinRecord{};

@@ -30,9 +30,9 @@ std::int32_t HeldCenter(std::int32_t value);
 // reading the centres changes (ReadInt writes "0" into an empty one). For a tool that looks closer.
 using SettingsLook = std::function<void(XmlDocument* settings, const SkinCheck& check)>;
 
-// Checks the folder (path ending in a separator) and, when it passes, decodes the images and reads
-// the centres, in the order dial, hour, minute, second needle, stopping at the first picture that
-// does not decode. Touches no skin in use nor any
-// window. Never throws: an error on the way gives READ_FAILED, an empty record and no paths.
-// `look`, when given, is called once, between the checks and the decoding.
+// Checks the folder (path ending in a separator) and, when it passes, decodes the images from the
+// files the check opened and reads the centres, in the order dial, hour, minute, second needle,
+// stopping at the first picture that does not decode. Touches no skin in use nor any window. Never
+// throws: an error on the way gives READ_FAILED, an empty record and no paths. `look`, when given,
+// is called once, between the checks and the decoding.
 SkinReading ReadSkin(const std::wstring& folderPath, const SettingsLook& look = {});

@@ -68,11 +68,13 @@ std::wstring RefusalReason(const SkinCheck& check) {
   return file + L"file does not open";
 }
 
-SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocument>& document) {
+SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocument>& document,
+                          SkinPictures& pictures) {
   SkinCheck check;
   check.folderPath = folderPath;
   check.settingsPath = SettingsPath(folderPath);
-  if (!platform::FileExists(check.settingsPath)) {
+  check.whyNotOpen = platform::WhyFileDoesNotOpen(check.settingsPath);
+  if (!check.whyNotOpen.empty()) {
     check.refusal = SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN;
     check.path = check.settingsPath;
     return check;
@@ -98,8 +100,10 @@ SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocum
     }
     check.fileNames[part] = handle.GetText();
     check.imagePaths[part] = ImagePath(folderPath, check.fileNames[part]);
-    if (!platform::FileExists(check.imagePaths[part])) {
+    pictures[part] = platform::OpenedFile(check.imagePaths[part]);
+    if (!pictures[part].IsOpen()) {
       check.refusal = FileDoesNotOpen(part);
+      check.whyNotOpen = pictures[part].WhyNotOpen();
       check.expression = SKIN_PARTS[part].fileNameExpression;
       check.fileName = check.fileNames[part];
       check.path = check.imagePaths[part];

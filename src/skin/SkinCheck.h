@@ -3,6 +3,7 @@
 // them before it decodes anything, then refuses a skin whose picture does not decode; a skin
 // author's tool learns from the same result which check refused a skin and why.
 
+#include "platform/Files.h"
 #include "skin/SkinRecord.h"
 #include "xml/XmlDocument.h"
 
@@ -66,6 +67,8 @@ struct SkinCheck {
   std::wstring expression;
   std::wstring fileName;
   std::wstring path;
+  // For a refusal by check 1, 4, 6, 8 or 10: why the file did not open, as the check found it.
+  std::wstring whyNotOpen;
   // For a refusal by check 2: why the settings did not load.
   XmlLoadFault settingsFault = XmlLoadFault::NONE;
   // The file names and image paths of the parts checked so far; all four when the skin passed.
@@ -75,10 +78,15 @@ struct SkinCheck {
   bool Passed() const { return refusal == SkinRefusal::NONE; }
 };
 
+// Each part's picture file as its check opened it, kept open for the decoder to read.
+using SkinPictures = std::array<platform::OpenedFile, SKIN_PART_COUNT>;
+
 // Runs the ten checks on the folder (path ending in a separator); ReadSkin's first step. The
 // document is made only after the settings file opens; when the checks pass it holds the loaded
-// settings. Never throws except what XmlDocument::Load or an allocation raises.
-SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocument>& document);
+// settings and `pictures` the four files that passed. Never throws except what XmlDocument::Load
+// or an allocation raises.
+SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocument>& document,
+                          SkinPictures& pictures);
 
 // "/skin/dial/filename" -> "dial/filename": the element path an author sees in the file.
 std::wstring ElementLabel(const std::wstring& expression);

@@ -90,10 +90,6 @@ class XmlDocument {
   XmlNode SelectNode(const std::wstring& expression);
   // The root element, or empty.
   XmlNode GetDocumentElement();
-  // Number of the engine class in use (60, 30, 50, 40, 26), or 0; always 0 on Linux.
-  std::int32_t EngineVersion() const;
-  // The path most recently handed to the engine; empty when closed.
-  const std::wstring& Path() const;
 
   struct Engine;
 
@@ -106,8 +102,12 @@ class XmlDocument {
   friend struct EngineFactoryAccess;
   void (*engineFactory_)() = nullptr;
 
+  // Read by tests through XmlDocumentSeam (tests/support).
+  friend struct XmlDocumentSeam;
   std::unique_ptr<Engine> document_;
+  // The path most recently handed to the engine; empty when closed.
   std::wstring path_;
+  // Number of the engine class in use (60, 30, 50, 40, 26), or 0; always 0 on Linux.
   std::int32_t engineVersion_ = 0;
   XmlLoadFault fault_ = XmlLoadFault::NONE;
 };

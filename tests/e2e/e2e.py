@@ -1076,13 +1076,15 @@ def exported_menu(args, theme=True):
 
 
 def case_status_notifier_linux(args):
-    """A StatusNotifier tray, as most panels are now: the clock's menu is exported over D-Bus,
-    with the same entries as the menu on the clock; entries clicked there switch skins and Exit
-    ends with 0; the item's activation (a left click on the icon) opens the menu at the pointer."""
+    """A StatusNotifier tray, as most panels are now: the item says it is a menu, and the clock's
+    menu is exported over D-Bus with the same entries as the menu on the clock (mnemonics marked
+    the exported way); entries clicked there switch skins and Exit ends with 0. A host that asks
+    the item for its menu instead (Activate, ContextMenu) has it open at the place it gives."""
     import dbus  # python3-dbus, for this case only
 
     with exported_menu(args) as (clock, corner, item, menu):
         check(NO_TRAY_LINE not in clock.said(), "said there was no tray beside a StatusNotifier one")
+        check(item_property(item, "ItemIsMenu") == "1", "the item does not say it is a menu")
 
         def entries():
             """(identifier, text) of each entry as a panel reads them: the mnemonic mark is '_'
@@ -1095,7 +1097,7 @@ def case_status_notifier_linux(args):
 
         texts = [text for _, text in entries()]
         check(texts == ["Use Skin [A Broken]", "Use Skin [B Small]", "Use Skin [C Large]",
-                        "Use Skin [D Rock _& Roll]", None, "_Exit"],
+                        "Use Skin [D Rock & Roll]", None, "_Exit"],
               "the exported menu holds %r" % texts)
 
         def marks():
@@ -1119,13 +1121,19 @@ def case_status_notifier_linux(args):
         check(marks() == [0, 0, 1, 0], "a refused skin took the mark: %r" % marks())
         switch_and_check(clock, lambda: click(3), "D Rock & Roll", corner)
 
-        def activate():
-            xdotool("mousemove", 300, 200)
-            item.Activate(300, 200, dbus_interface="org.kde.StatusNotifierItem")
-            menu_at = clock.geometry(wait_for("the menu", clock.menus, 10)[0])[:2]
-            check(menu_at == (300, 200), "the menu opened at %r, not at the pointer" % (menu_at,))
+        def ask_for_menu(method, at):
+            def open_menu():
+                # The pointer elsewhere: a host on Wayland knows where the icon is, the clock not.
+                xdotool("mousemove", 20, 20)
+                getattr(item, method)(*at, dbus_interface="org.kde.StatusNotifierItem")
+                menu_at = clock.geometry(wait_for("the menu", clock.menus, 10)[0])[:2]
+                check(menu_at == at, "%s opened the menu at %r, not %r" % (method, menu_at, at))
+            return open_menu
 
-        switch_and_check(clock, lambda: menu_choose(clock, activate, 2), "B Small", corner)
+        switch_and_check(clock, lambda: menu_choose(clock, ask_for_menu("Activate", (300, 200)), 2),
+                         "B Small", corner)
+        switch_and_check(clock, lambda: menu_choose(clock, ask_for_menu("ContextMenu", (500, 90)),
+                                                    3), "C Large", corner)
         click(5)
         check(clock.wait_exit() == 0, "Exit clicked over D-Bus did not end with 0")
 
@@ -1212,13 +1220,14 @@ class OwnSession:
 
 
 class LineHelper:
-    """One of the test's own services (sniwatcher.py, notifyd.py), up once it says READY, saying
-    what it sees a line at a time."""
+    """One of the test's own helpers (sniwatcher.py, notifyd.py, virtual_pointer), up once it
+    says READY, saying what it sees a line at a time; `start` runs it (as Popen does)."""
 
-    def __init__(self, script):
-        self.process = subprocess.Popen([sys.executable, str(HERE / script)],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        check(self.next_line(15) == ["READY"], "%s did not start" % script)
+    def __init__(self, helper, start=subprocess.Popen):
+        helper = str(helper)
+        command = [sys.executable, str(HERE / helper)] if helper.endswith(".py") else [helper]
+        self.process = start(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        check(self.next_line(15) == ["READY"], "%s did not start" % helper)
 
     def next_line(self, timeout):
         ready, _, _ = select.select([self.process.stdout], [], [], timeout)
@@ -1366,38 +1375,44 @@ def compositor_running():
 
 
 def case_compositor_shadow_linux(args):
-    """Under a compositor that draws shadows (picom -c) the desktop shows unshaded through the
-    dial's transparent corners and beside the window, where a square shadow would lie."""
-    if not shutil.which("picom"):
-        raise Skipped("picom is not installed")
-    session = OwnSession()
-    compositor = clock = None
-    try:
-        compositor = subprocess.Popen(["picom", "-c", "--backend", "xrender"],
-                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
-        wait_for("the compositor", compositor_running, 10)
-        clock = Clock(args.exe, None)
-        expect_first_good_skin_centred(clock)
-        x, y, w, h = clock.geometry()
-        desktop = clock.pixel(5, 5)
-        places = {"a transparent corner": (x + 3, y + 3),
-                  "beside the left edge": (x - 4, y + h // 2),
-                  "above the top edge": (x + w // 2, y - 4)}
-        shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
-        if shots:
-            run(["/usr/bin/import", "-window", "root", str(Path(shots) / "picom.png")])
-        for place, (px, py) in places.items():
-            seen = clock.pixel(px, py)
-            check(max(abs(a - b) for a, b in zip(seen, desktop)) <= 4,
-                  "%s reads %r, the desktop %r" % (place, seen, desktop))
-    finally:
-        if clock:
-            clock.close()
-        if compositor:
-            compositor.terminate()
-            compositor.wait(timeout=10)
-        session.close()
+    """Under the compositors that draw shadows (picom -c, xcompmgr -c) the desktop shows unshaded
+    through the dial's transparent corners and beside the window, where a square shadow would
+    lie."""
+    compositors = {"picom": ["picom", "-c", "--backend", "xrender"], "xcompmgr": ["xcompmgr", "-c"]}
+    missing = [name for name in compositors if not shutil.which(name)]
+    if missing:
+        raise Skipped("not installed: " + ", ".join(missing))
+    for name, command in compositors.items():
+        session = OwnSession()
+        compositor = clock = None
+        try:
+            compositor = subprocess.Popen(command, stdin=subprocess.DEVNULL,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for("the compositor", compositor_running, 10)
+            clock = Clock(args.exe, None)
+            expect_first_good_skin_centred(clock)
+            x, y, w, h = clock.geometry()
+            desktop = clock.pixel(5, 5)
+            places = {"a transparent corner": (x + 3, y + 3),
+                      "a corner, nearer the dial": (x + w - 20, y + h - 20),
+                      "beside the left edge": (x - 4, y + h // 2),
+                      "above the top edge": (x + w // 2, y - 4)}
+            # Two redraws on: a shadow is drawn with the window's first frames.
+            clock.settle()
+            shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
+            if shots:
+                run(["/usr/bin/import", "-window", "root", str(Path(shots) / (name + ".png"))])
+            for place, (px, py) in places.items():
+                seen = clock.pixel(px, py)
+                check(max(abs(a - b) for a, b in zip(seen, desktop)) <= 4,
+                      "under %s %s reads %r, the desktop %r" % (name, place, seen, desktop))
+        finally:
+            if clock:
+                clock.close()
+            if compositor:
+                compositor.terminate()
+                compositor.wait(timeout=10)
+            session.close()
 
 
 LXQT_PANEL = """[General]
@@ -1745,15 +1760,17 @@ def case_wayland_linux(args):
     """Under a Wayland compositor (sway, headless) the clock keeps to XWayland: its window
     floats rather than being tiled, sits centred on the output at the dial's size, and a
     screenshot shows its face with the desktop through its transparent corners. A close by the
-    compositor ends it with 0."""
+    compositor ends it with 0, and so does Escape after a skin chosen from its menu."""
     user = wayland_user()
     width, height = 1024, 768
     sway = Sway(user, width, height)
     folder, exe = program_folder(args.exe, "skinclock-e2e-")
-    clock = None
+    clock = pointer = None
     try:
         for path in [folder, *folder.rglob("*")]:
             os.chown(path, *user)
+        # Sway has no pointer of its own: one as a real one would be, there before the programs.
+        pointer = WaylandPointer(args.pointer, sway, width, height)
         clock = sway.start([str(exe)], cwd=folder)
         window, floating = wait_for("the clock in the compositor's tree", lambda: next(
             (w for w in sway.windows() if w[0].get("pid") == clock.pid), None), 30)
@@ -1786,31 +1803,191 @@ def case_wayland_linux(args):
         except subprocess.TimeoutExpired:
             raise Failure("a close by the compositor did not end the clock")
         check(code == 0, "a close by the compositor ended with %d" % code)
+        clock = escape_after_menu_on_sway(sway, lambda: sway.start([str(exe)], cwd=folder),
+                                          pointer, width, height)
     finally:
         if clock and clock.poll() is None:
             clock.kill()
             clock.wait(timeout=10)
+        if pointer:
+            pointer.close()
         sway.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def escape_after_menu_on_sway(sway, start_clock, pointer, width, height):
+    """With another X window open, a skin chosen from the menu on the clock's right button leaves
+    the keyboard with the clock: Escape then ends it with 0. The keys go through XWayland: a
+    Wayland virtual keyboard that brings a keymap of its own, as each run of wtype does, loses
+    the first press after it in any X program. Gives the clock it started."""
+    other = sway.start(["xeyes"])
+    clock = None
+    try:
+        as_user = {"env": sway.env, "user": sway.uid, "group": sway.gid, "extra_groups": []}
 
-WAYBAR = {"layer": "top", "position": "bottom", "height": 30, "modules-right": ["tray"],
-          "tray": {"icon-size": 22, "spacing": 4}}
+        def x_windows(name):
+            return subprocess.run(["xdotool", "search", "--onlyvisible", "--class", name],
+                                  capture_output=True, text=True, timeout=10,
+                                  **as_user).stdout.split()
+
+        wait_for("xeyes", lambda: x_windows("^XEyes$"), 10)
+        # Where the clock's face will be, centred: XWayland loses some presses that come after
+        # the pointer moved into a window (xev misses them too).
+        small = SKIN_SIZES["B Small"]
+        pointer.move((width - small) // 2 + 40, (height - small) // 2 + 40)
+        clock = start_clock()
+        window = wait_for("the clock's X window", lambda: x_windows("^skinclock$"), 10)
+
+        def pointer_on_clock():
+            said = run(["xdotool", "getmouselocation", "--shell"], **as_user).decode()
+            return "WINDOW=%s\n" % window[0] in said
+
+        wait_for("the pointer over the clock", pointer_on_clock, 5)
+        pointer.click("right")
+        wait_for("the menu", lambda: len(x_windows("^skinclock$")) > 1, 10)
+        run(["xdotool", "key", "Down", "Down", "Down", "Return"], **as_user)
+        size = SKIN_SIZES["C Large"]
+        wait_for("C Large in use", lambda: any(
+            w[0].get("pid") == clock.pid and w[0]["rect"]["width"] == size
+            for w in sway.windows()), 5)
+        run(["xdotool", "key", "Escape"], **as_user)
+        try:
+            code = clock.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            raise Failure("Escape after a skin chosen from the clock's menu did not end it")
+        check(code == 0, "Escape ended the clock with %d" % code)
+        return clock
+    finally:
+        if clock and clock.poll() is None:
+            clock.kill()
+            clock.wait(timeout=10)
+        other.terminate()
+        other.wait(timeout=10)
+
+
+
+WAYBAR_HEIGHT = 30
+WAYBAR = {"layer": "top", "position": "bottom", "height": WAYBAR_HEIGHT,
+          "modules-right": ["tray"], "tray": {"icon-size": 22, "spacing": 4}}
+
+
+class WaylandPointer(LineHelper):
+    """A pointer on sway's output, which has none of its own: virtual_pointer's."""
+
+    def __init__(self, program, sway, width, height):
+        super().__init__(program, sway.start)
+        self.extent = (width, height)
+
+    def say(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        check(self.next_line(10) == ["OK"], "the pointer did not take %r" % line)
+
+    def move(self, x, y):
+        self.say("move %d %d %d %d" % ((x, y) + self.extent))
+
+    def click(self, button=""):
+        self.say("press " + button)
+        self.say("release " + button)
+
+
+def changed_box(a, b, rows, skip=None):
+    """The (x, y, width, height) around the pixels that differ between two screenshots within
+    `rows` (a range), leaving out the rectangle `skip`; None where none do."""
+    xs, ys = [], []
+    for y in rows:
+        for x, (p, q) in enumerate(zip(a[y], b[y])):
+            if p != q and not (skip and skip[0] <= x < skip[0] + skip[2] and
+                               skip[1] <= y < skip[1] + skip[3]):
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else None
+
+
+def radio_marks(shot, box):
+    """The radio marks of the menu at `box` in a screenshot, dark rings at the left of its
+    entries, top to bottom: the middle of each and whether it is filled."""
+    def dark(x, y):
+        return max(shot[y][x]) < 128
+
+    left = range(box[0], box[0] + 24)
+    rings = []
+    for y in range(box[1], box[1] + box[3]):
+        if any(dark(x, y) for x in left):
+            # Anti-aliased, a ring's rows are not all as dark: a gap of a few is still one ring.
+            if rings and y - rings[-1][-1] <= 3:
+                rings[-1].append(y)
+            else:
+                rings.append([y])
+    marks = []
+    for rows in rings:
+        xs = [x for y in rows for x in left if dark(x, y)]
+        middle = ((min(xs) + max(xs)) // 2, (rows[0] + rows[-1]) // 2)
+        marks.append((middle, dark(*middle)))
+    return marks
+
+
+def choose_from_waybar_menu(sway, pointer, clock, without_icon, width, height):
+    """A left click on the clock's icon in waybar opens the menu at the icon; the third skin
+    chosen there (C Large) is put in use, and the menu shows its mark there next time."""
+    bar = range(height - WAYBAR_HEIGHT, height)
+    shots = []
+
+    def icon():
+        shots[:] = [sway.screenshot()]
+        return changed_box(without_icon, shots[0], bar)
+
+    at = wait_for("the icon drawn in waybar", icon, 5, step=0.3)
+
+    def open_menu(skin):
+        pointer.move(at[0] + at[2] // 2, at[1] + at[3] // 2)
+        # The pointer is drawn too, and the clock's needles move: neither is the menu.
+        window = next(w[0]["rect"] for w in sway.windows() if w[0].get("pid") == clock.pid)
+        dial = (window["x"], window["y"], window["width"], window["height"])
+        time.sleep(0.3)
+        before = sway.screenshot()
+        pointer.click()
+
+        def menu():
+            shots[:] = [sway.screenshot("waybar-menu.png")]
+            box = changed_box(before, shots[0], range(height - WAYBAR_HEIGHT), dial)
+            # Whole once as tall as its five entries.
+            return box if box and box[3] > 100 else None
+
+        shown = wait_for("a menu after a left click on the icon", menu, 5, step=0.3)
+        check(rect_distance(shown, at) <= 100,
+              "the menu at %r is far from the icon at %r" % (shown, at))
+        marks = radio_marks(shots[0], shown)
+        filled = [name for (name, _, _), (_, full) in zip(make_fixture.SKINS, marks) if full]
+        check(len(marks) == SKIN_COUNT and filled == [skin],
+              "the menu at %r shows %d marks, filled for %r" % (shown, len(marks), filled))
+        return [middle for middle, _ in marks]
+
+    marks = open_menu("B Small")
+    pointer.move(*marks[2])
+    time.sleep(0.3)
+    pointer.click()
+    size = SKIN_SIZES["C Large"]
+    wait_for("C Large in use", lambda: any(
+        w[0].get("pid") == clock.pid and w[0]["rect"]["width"] == size
+        for w in sway.windows()), 5)
+    open_menu("C Large")
 
 
 def case_waybar_linux(args):
     """waybar's tray under sway, on a session bus of its own: the clock's icon is registered with
     waybar's watcher within 5 s of waybar being there, the clock started before, with or after
-    it (as when both are in the compositor's config)."""
+    it (as when both are in the compositor's config). A left click on the icon opens the menu
+    at the icon, and a skin chosen there is put in use."""
     if not shutil.which("waybar"):
         raise Skipped("waybar is not installed")
+    check(args.pointer, "no --pointer given: the Wayland clicks need one")
     user = wayland_user()
     width, height = 1024, 768
     for order in ("before", "with", "after"):
         sway = Sway(user, width, height)
         folder, exe = program_folder(args.exe, "skinclock-e2e-")
-        bus = clock = panel = None
+        bus = clock = panel = pointer = None
         try:
             for path in [folder, *folder.rglob("*")]:
                 os.chown(path, *user)
@@ -1833,19 +2010,29 @@ def case_waybar_linux(args):
             if order == "before":
                 panel = start_panel()
                 wait_for("waybar's tray", lambda: statusnotifier_items(as_user) is not None, 20)
+                pointer = WaylandPointer(args.pointer, sway, width, height)
+                # Drawn once the panel is, with no icon yet.
+                time.sleep(1)
+                without_icon = sway.screenshot()
             if order == "with":
                 panel = start_panel()
             clock = sway.start([str(exe)], cwd=folder)
+            # The clock's own start (slow under a sanitizer on a busy machine) is not what the
+            # icon's wait below measures: it maps its window once its tray is set up.
+            wait_for("the clock in the compositor's tree", lambda: any(
+                w[0].get("pid") == clock.pid for w in sway.windows()), 30)
             if order == "after":
-                wait_for("the clock in the compositor's tree", lambda: any(
-                    w[0].get("pid") == clock.pid for w in sway.windows()), 30)
                 panel = start_panel()
             wait_for("waybar's tray", lambda: statusnotifier_items(as_user) is not None, 20)
             wait_for("the icon in waybar started %s the clock" % order,
                      lambda: statusnotifier_items(as_user), 5)
+            if order == "before":
+                choose_from_waybar_menu(sway, pointer, clock, without_icon, width, height)
             if order == "after":
                 sway.screenshot("waybar.png")
         finally:
+            if pointer:
+                pointer.close()
             for process in (clock, panel, bus):
                 if process and process.poll() is None:
                     process.terminate()
@@ -2088,6 +2275,8 @@ def main():
     parser.add_argument("--clockmeter", type=Path)
     parser.add_argument("--tool", type=lambda p: Path(p).resolve(),
                         help="skinclock-skin, for the faces it renders and its preview")
+    parser.add_argument("--pointer", type=Path,
+                        help="virtual_pointer, a pointer for the headless Wayland compositor")
     parser.add_argument("--display-base", type=int,
                         help="clockmeter's first display (default: half way up the run's range)")
     parser.add_argument("--wineprefix", help="used when WINEPREFIX is not set")

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/win32/ClockWindowWin32.h"
+#else
 #include "platform/qt/FaceWindow.h"
 
 #include <QGuiApplication>
@@ -169,7 +171,45 @@ TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
 #endif
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+// A face composed ahead of its second stays in the window's kept face, not shown, until a frame
+// is presented: that frame then hands over, with its own change, what the one composed ahead
+// changed. Here the frame changes only the hour needle (at three), the one composed ahead the
+// second needle (from twelve to six), so the window would keep a stale second needle.
+TEST(PresentedFace, AFaceComposedAheadIsShownByTheNextFramePresented) {
+  TestWindow window(40, 50, 10, 10);
+  SkinRecord skin = Skin(150, 0);
+  window.Window().Resize(skin.dialWidth, skin.dialHeight);
+  const HWND handle = platform::HandleOf(window.Window());
+  Present(window, skin, 3, 0, 0);
+  const std::uint64_t shown = window.FaceKey();
+  {
+    const platform::ComposeOnly ahead(handle);
+    Present(window, skin, 3, 0, 30);
+  }
+  EXPECT_EQ(window.FaceKey(), shown);
+  EXPECT_EQ(FirstDifference(window, skin, 3, 0, 0), -1) << "shown before its time";
+  skin.hourImage = Needle(41, 75, 200, 60, 150);
+  Present(window, skin, 3, 0, 30);
+  EXPECT_EQ(FirstDifference(window, skin, 3, 0, 30), -1);
+  // Nothing waits now.
+  EXPECT_FALSE(platform::ShowComposed(handle));
+
+  // The same face again once composed ahead: the frame changes nothing, and still shows it.
+  {
+    const platform::ComposeOnly ahead(handle);
+    Present(window, skin, 3, 0, 31);
+  }
+  Present(window, skin, 3, 0, 31);
+  EXPECT_EQ(FirstDifference(window, skin, 3, 0, 31), -1);
+  {
+    const platform::ComposeOnly ahead(handle);
+    Present(window, skin, 3, 0, 32);
+  }
+  EXPECT_TRUE(platform::ShowComposed(handle));
+  EXPECT_EQ(FirstDifference(window, skin, 3, 0, 32), -1);
+}
+#else
 // The same ticks, read back from the window system after each one.
 TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
   TestWindow window(40, 50, 10, 10);

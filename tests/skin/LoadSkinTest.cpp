@@ -116,7 +116,8 @@ TEST_P(SkinRefusals, LeaveTheSkinInUseUntouched) {
   EXPECT_FALSE(reading.skin.dialImage || reading.skin.hourImage);
 
   std::optional<XmlDocument> document;
-  const SkinCheck check = CheckSkinFolder(SkinFolderPath(broken), document);
+  SkinPictures pictures;
+  const SkinCheck check = CheckSkinFolder(SkinFolderPath(broken), document, pictures);
   EXPECT_EQ(check.refusal, c.refusal);
   // No XML engine is made for a settings file that does not open.
   EXPECT_EQ(document.has_value(), c.refusal != SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN);
@@ -341,6 +342,51 @@ TEST_F(SkinLoading, ReadSkinGivesTheWholeSkinAndChangesNothing) {
   EXPECT_EQ(bad.check.path, bad.check.folderPath + L"nominute.png");
   EXPECT_FALSE(bad.skin.dialImage);
 }
+
+struct SwapCase {
+  const char* label;
+  bool replace;  // another dial renamed over it; else the dial deleted
+};
+
+class PicturesSwappedAfterTheCheck : public SkinLoading,
+                                     public ::testing::WithParamInterface<SwapCase> {};
+
+// Each picture is read from the very file its check opened, so a dial replaced or deleted once
+// the checks are done (here while the reader hands on the settings) is not what the skin gets.
+// Linux lets the swap happen; Windows refuses it, as the check holds the file without sharing its
+// deletion. Either way the dial read is the one checked.
+TEST_P(PicturesSwappedAfterTheCheck, StillReadTheFileChecked) {
+  const SwapCase& c = GetParam();
+  const fs::path dial = skins_.Folder(skins_.Add("Small")) / "dial.png";
+  const fs::path other = dial.parent_path() / "other.png";
+  fs::copy_file(FixtureSkin("Large") / "dial.png", other);
+  std::error_code swapError;
+  int looks = 0;
+  const SkinReading reading = ReadSkin(WidePath(dial.parent_path()) + platform::PATH_SEPARATOR,
+                                       [&](XmlDocument*, const SkinCheck& check) {
+                                         ++looks;
+                                         ASSERT_TRUE(check.Passed());
+                                         if (c.replace)
+                                           fs::rename(other, dial, swapError);
+                                         else
+                                           fs::remove(dial, swapError);
+                                       });
+  EXPECT_EQ(looks, 1);
+  ASSERT_TRUE(reading.check.Passed()) << RefusalReason(reading.check);
+  EXPECT_EQ(reading.skin.dialWidth, 40);
+  EXPECT_EQ(reading.skin.dialHeight, 30);
+#ifndef _WIN32
+  ASSERT_FALSE(swapError) << swapError.message();
+  // What the folder holds now is another picture, or none.
+  EXPECT_EQ(platform::ImageWidth(*platform::LoadImageFile(WidePath(dial))), c.replace ? 60u : 0u);
+#else
+  EXPECT_TRUE(swapError);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, PicturesSwappedAfterTheCheck,
+                         ::testing::Values(SwapCase{"Replaced", true}, SwapCase{"Deleted", false}),
+                         [](const auto& testCase) { return std::string(testCase.param.label); });
 
 // The reason names the element and the file as the author wrote them, whatever the refusal.
 TEST(SkinRefusalReasons, NameWhatTheAuthorWrote) {

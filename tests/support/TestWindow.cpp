@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include "platform/win32/ClockWindowWin32.h"
+#include "platform/win32/PresentedFaces.h"
 
 #include <windows.h>
 

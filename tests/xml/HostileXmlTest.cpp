@@ -5,6 +5,7 @@
 #include "xml/XmlDocument.h"
 
 #include "XmlTestFiles.h"
+#include "XmlDocumentSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(SizeCapTest, LargerFileIsRefusedAndChangesNothing) {
   ASSERT_TRUE(document.Load(Fixture("good.xml")));
   EXPECT_FALSE(document.Load(file.Native()));
   // Refused before an engine sees it, like a file that isn't there.
-  EXPECT_EQ(document.Path(), Fixture("good.xml"));
+  EXPECT_EQ(XmlDocumentSeam::Path(document), Fixture("good.xml"));
   EXPECT_EQ(document.SelectNode(L"/skin/dial/filename").GetText(), L"dial.png");
 }
 

@@ -3,6 +3,7 @@
 #include "xml/XmlDocument.h"
 
 #include "XmlTestFiles.h"
+#include "XmlDocumentSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +63,15 @@ TEST(XmlDocumentTest, FolderDoesNotLoad) {
 TEST(XmlDocumentTest, MissingFileCreatesNoEngineDocument) {
   XmlDocument document;
   EXPECT_FALSE(document.Load(Fixture("missing.xml")));
-  EXPECT_TRUE(document.Path().empty());
-  EXPECT_EQ(document.EngineVersion(), 0);
+  EXPECT_TRUE(XmlDocumentSeam::Path(document).empty());
+  EXPECT_EQ(XmlDocumentSeam::EngineVersion(document), 0);
   EXPECT_TRUE(document.SelectNode(L"/skin").IsEmpty());
 }
 
 TEST(XmlDocumentTest, FailedParseStillRecordsThePath) {
   XmlDocument document;
   EXPECT_FALSE(document.Load(Fixture("malformed.xml")));
-  EXPECT_EQ(document.Path(), Fixture("malformed.xml"));
+  EXPECT_EQ(XmlDocumentSeam::Path(document), Fixture("malformed.xml"));
 }
 
 struct LookupCase {
@@ -392,11 +393,11 @@ TEST(XmlDocumentTest, EncodingsReadAsUnicode) {
 TEST(XmlDocumentTest, SecondLoadOfMissingFileKeepsTheFirst) {
   XmlDocument document;
   ASSERT_TRUE(document.Load(Fixture("good.xml")));
-  const std::int32_t version = document.EngineVersion();
+  const std::int32_t version = XmlDocumentSeam::EngineVersion(document);
   EXPECT_FALSE(document.Load(Fixture("missing.xml")));
   EXPECT_EQ(document.SelectNode(L"/skin/dial/filename").GetText(), L"dial.png");
-  EXPECT_EQ(document.Path(), Fixture("good.xml"));
-  EXPECT_EQ(document.EngineVersion(), version);
+  EXPECT_EQ(XmlDocumentSeam::Path(document), Fixture("good.xml"));
+  EXPECT_EQ(XmlDocumentSeam::EngineVersion(document), version);
 }
 
 TEST(XmlDocumentTest, SecondLoadOfMalformedFileDiscardsTheFirst) {
@@ -418,8 +419,8 @@ TEST(XmlDocumentTest, NeverLoadedDocumentFindsNothing) {
   XmlDocument document;
   EXPECT_TRUE(document.SelectNode(L"/skin/dial/filename").IsEmpty());
   EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
-  EXPECT_TRUE(document.Path().empty());
-  EXPECT_EQ(document.EngineVersion(), 0);
+  EXPECT_TRUE(XmlDocumentSeam::Path(document).empty());
+  EXPECT_EQ(XmlDocumentSeam::EngineVersion(document), 0);
 }
 
 TEST(XmlNodeTest, EmptyHandleFailsEveryRead) {

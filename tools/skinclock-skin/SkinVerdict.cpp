@@ -22,6 +22,18 @@ namespace {
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
+// Up to `limit` bytes from the start of a regular file, opened as the clock opens it; empty when
+// it has none or can't be read. A pipe or a kernel file such as /proc/kmsg (which gives its size
+// as 0, and whose read takes the messages from the log) is not read at all.
+std::string ReadFileStart(const std::wstring& path, std::size_t limit) {
+  platform::OpenedFile file(path);
+  const std::optional<std::uint64_t> size = file.RegularFileSize();
+  if (!size || *size == 0) return {};
+  std::string bytes(limit, '\0');
+  bytes.resize(file.Read(bytes.data(), limit));
+  return bytes;
+}
+
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 std::wstring Trimmed(const std::wstring& text) {
@@ -174,8 +186,7 @@ std::wstring WindowsWouldOpen(const SkinCheck& check, XmlDocument* settings, std
 
 std::wstring OpenFailure(const SkinCheck& check, XmlDocument* settings, std::size_t part) {
   if (check.fileName.empty()) return L"an empty name names the skin folder itself";
-  std::wstring why = platform::WhyFileDoesNotOpen(check.path);
-  if (why.empty()) why = L"it did not open when the check ran";
+  std::wstring why = check.whyNotOpen;
   const std::wstring windows = WindowsWouldOpen(check, settings, part);
   if (!windows.empty()) return why + L"; " + windows;
   if (!OnWindows() && check.fileName.find(L'\\') != std::wstring::npos) {
@@ -250,7 +261,7 @@ void LookAtSettings(XmlDocument* settings, const SkinCheck& check, const std::ws
       break;
     case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
       if (IsFolder(folderPath)) {
-        verdict.detail = platform::WhyFileDoesNotOpen(check.settingsPath);
+        verdict.detail = check.whyNotOpen;
         const std::wstring hint = MissingSettingsHint(check.folderPath);
         if (!hint.empty()) verdict.detail += L"; " + hint;
       } else {
@@ -275,10 +286,10 @@ void LookAtSettings(XmlDocument* settings, const SkinCheck& check, const std::ws
 
 SkinVerdict JudgeSkin(const std::wstring& folderPath) {
   SkinVerdict verdict;
-  verdict.reading = ReadSkin(WithSeparator(folderPath),
-                             [&](XmlDocument* settings, const SkinCheck& check) {
-                               LookAtSettings(settings, check, folderPath, verdict);
-                             });
+  verdict.reading =
+      ReadSkin(WithSeparator(folderPath), [&](XmlDocument* settings, const SkinCheck& check) {
+        LookAtSettings(settings, check, folderPath, verdict);
+      });
   const SkinCheck& check = verdict.reading.check;
   if (check.Passed()) {
     NoteImages(verdict);

@@ -1,6 +1,6 @@
 #pragma once
 // What the tool needs from the system beyond the clock's own platform layer: what a path names,
-// the start of a file, a folder for the output, and console text. One implementation in qt/, one
+// a folder for the output, and console text. One implementation in qt/, one
 // in win32/.
 
 #include <cstddef>
@@ -19,9 +19,6 @@ bool IsFolder(const std::wstring& path);
 
 // The file's size in bytes; -1 when it can't be read.
 std::int64_t FileSize(const std::wstring& path);
-
-// Up to `limit` bytes from the start of a regular file; empty when it has none or can't be read.
-std::string ReadFileStart(const std::wstring& path, std::size_t limit);
 
 // Makes the folder and any missing parents; true when it exists afterwards.
 bool MakeFolder(const std::wstring& path);

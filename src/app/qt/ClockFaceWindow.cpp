@@ -1,6 +1,7 @@
 #include "app/qt/ClockFaceWindow.h"
 
 #include "app/Placement.h"
+#include "platform/qt/CompositorWatch.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -95,6 +96,25 @@ void ClockFaceWindow::keyReleaseEvent(QKeyEvent* event) {
 void ClockFaceWindow::focusOutEvent(QFocusEvent* event) {
   ForgetEscape();
   FaceWindow::focusOutEvent(event);
+}
+
+void ClockFaceWindow::exposeEvent(QExposeEvent* event) {
+  FaceWindow::exposeEvent(event);
+  if (shownOnce_ || !isExposed()) return;
+  shownOnce_ = true;
+  xcb_connection_t* connection = platform::XcbConnection();
+  if (connection == nullptr || !platform::CompositingActive()) return;
+  // xcompmgr -c shades the whole square of a translucent window from its mapping until its size
+  // first changes, and only then finds it translucent: one pixel wider and back, once mapped.
+  const auto window = static_cast<xcb_window_t>(winId());
+  xcb_get_geometry_reply_t* geometry =
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+  if (geometry == nullptr) return;
+  for (const std::uint32_t width : {geometry->width + 1u, std::uint32_t{geometry->width}}) {
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH, &width);
+  }
+  std::free(geometry);
+  xcb_flush(connection);
 }
 
 void ClockFaceWindow::closeEvent(QCloseEvent* event) {

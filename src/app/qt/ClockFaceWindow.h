@@ -36,6 +36,7 @@ class ClockFaceWindow : public platform::FaceWindow {
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void exposeEvent(QExposeEvent* event) override;
 
  private:
   std::function<void()> requestExit_;
@@ -44,6 +45,7 @@ class ClockFaceWindow : public platform::FaceWindow {
   bool dragging_ = false;
   // The release of an Escape pressed elsewhere (the one that closed the menu) ends nothing.
   bool escapePressed_ = false;
+  bool shownOnce_ = false;
   QPoint grabOffset_;
 };
 

@@ -10,7 +10,6 @@
 #include "app/qt/SecondTicker.h"
 #include "skin/SkinCheck.h"
 
-#include <QCursor>
 #include <QMenu>
 
 #include <map>
@@ -49,8 +48,8 @@ class ClockShell {
   // The skin entries, one of them checked: the skin in use.
   std::map<std::int32_t, QAction*> skinEntries_;
   std::int32_t inUse_ = 0;
-  ClockTray tray_{menu_, [this] {
-                    if (!menu_.isVisible()) menu_.popup(QCursor::pos());
+  ClockTray tray_{menu_, [this](QPoint at) {
+                    if (!menu_.isVisible()) menu_.popup(at);
                   }};
   SecondTicker ticker_;
   SkinCommandMap commands_;

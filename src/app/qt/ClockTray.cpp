@@ -4,6 +4,7 @@
 #include "platform/qt/CompositorWatch.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -24,11 +25,11 @@ const QString WATCHER = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WATCHER_PATH = QStringLiteral("/StatusNotifierWatcher");
 const QString NOTIFICATIONS = QStringLiteral("org.freedesktop.Notifications");
 
-QIcon ClockIcon() {
+QImage ClockIcon() {
   // Read as the PNG it is: an icon read by file name has Qt load every image plugin to ask.
   QImageReader icon(QStringLiteral(":/icon/skinclock.png"), "png");
   icon.setAutoDetectImageFormat(false);
-  return QIcon(QPixmap::fromImage(icon.read()));
+  return icon.read();
 }
 
 bool OnBus(const QString& name) {
@@ -45,7 +46,7 @@ bool IsMenuRequest(int reason) {
 
 }  // namespace
 
-ClockTray::ClockTray(QMenu& menu, std::function<void()> openMenu)
+ClockTray::ClockTray(QMenu& menu, std::function<void(QPoint)> openMenu)
     : menu_(menu), openMenu_(std::move(openMenu)) {
   balloonWait_.setSingleShot(true);
   hostCame_.setSingleShot(true);
@@ -86,7 +87,7 @@ void ClockTray::WatchX11() {
 }
 
 bool ClockTray::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
-  if (tray_ || type != "xcb_generic_event_t") return false;
+  if (tray_ || item_ || type != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   if ((event->response_type & 0x7f) != selectionEvent_) return false;
   const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
@@ -116,7 +117,8 @@ bool ClockTray::XEmbedTrayThere() const {
 }
 
 bool ClockTray::TrayThere() const {
-  return tray_ ? overStatusNotifier_ || QSystemTrayIcon::isSystemTrayAvailable()
+  if (item_) return true;
+  return tray_ ? QSystemTrayIcon::isSystemTrayAvailable()
                : StatusNotifierHostThere() || XEmbedTrayThere();
 }
 
@@ -129,25 +131,33 @@ void ClockTray::Show() {
 void ClockTray::Hide() {
   shown_ = false;
   balloonWait_.stop();
+  if (item_) item_->Unregister();
   if (tray_) tray_->hide();
 }
 
 void ClockTray::TrayMayHaveCome() {
   if (tray_ || !shown_) return;
-  // Qt asks the same question as its first icon is made, just after, and keeps the answer.
   const bool host = StatusNotifierHostThere();
-  if (!host && !XEmbedTrayThere()) return;
-  overStatusNotifier_ = host;
-  tray_ = std::make_unique<QSystemTrayIcon>(ClockIcon());
+  if (item_ || host) {
+    // A watcher that comes again (a panel restarted) knows no items yet.
+    if (!item_) {
+      item_ = std::make_unique<StatusNotifierItem>(menu_, ClockIcon(),
+                                                   QString::fromWCharArray(TRAY_TIP), openMenu_);
+    }
+    if (host) item_->Register();
+    return;
+  }
+  // Qt looks for a StatusNotifier host itself as its first icon is made, finds none as above, and
+  // docks its icons in XEmbed trays from then on.
+  if (!XEmbedTrayThere()) return;
+  tray_ = std::make_unique<QSystemTrayIcon>(QIcon(QPixmap::fromImage(ClockIcon())));
   tray_->setToolTip(QString::fromWCharArray(TRAY_TIP));
-  // The icon's own menu: Qt opens it on the right button of a docked icon and exports it over
-  // D-Bus to a StatusNotifier tray, which shows it itself.
+  // Qt opens the icon's menu on the right button of a docked icon.
   tray_->setContextMenu(&menu_);
-  // A left click opens it too; so does a tray that asks for the menu without showing the
-  // exported one.
+  // A left click opens it too.
   QObject::connect(tray_.get(), &QSystemTrayIcon::activated, this,
                    [this](QSystemTrayIcon::ActivationReason reason) {
-                     if (IsMenuRequest(reason)) openMenu_();
+                     if (IsMenuRequest(reason)) openMenu_(QCursor::pos());
                    });
   tray_->show();
 }
@@ -162,8 +172,8 @@ bool ClockTray::Tell(const QString& title, const QString& text) {
     QDBusConnection::sessionBus().call(notify, QDBus::NoBlock);
     return true;
   }
-  // Never over StatusNotifier: there Qt shows a message as the icon's attention state.
-  if (!tray_ || overStatusNotifier_ || !shown_) return false;
+  // A StatusNotifier item has no balloon.
+  if (!tray_ || !shown_) return false;
   BalloonWhenDocked(title, text, 50);
   return true;
 }

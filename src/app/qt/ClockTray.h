@@ -2,11 +2,13 @@
 // The clock's icon in whatever notification area the desktop has, and the few messages the
 // clock has for its user.
 //
-// Qt decides once, as its first tray icon is made, whether icons go to a StatusNotifier host over
-// D-Bus or dock into an XEmbed tray, and keeps to that choice for the whole run: made before any
-// panel, the icon would wait for an XEmbed tray and never reach a StatusNotifier one that comes
-// later. So the icon is made only once a tray of either kind is there, and until then the
-// session bus and the X server are watched for one.
+// Where a StatusNotifier host is on the session bus, the icon is the clock's own item there;
+// otherwise Qt's tray icon, docked in an XEmbed tray. Qt decides once, as its first tray icon is
+// made, which kind of tray it serves, and keeps to that for the whole run; so neither icon is made
+// before a tray of either kind is there, and until then the session bus and the X server are
+// watched for one.
+
+#include "app/qt/StatusNotifierItem.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QMenu>
@@ -20,9 +22,9 @@
 
 class ClockTray : public QObject, public QAbstractNativeEventFilter {
  public:
-  // `menu` is the icon's menu; `openMenu` is called when the icon is clicked in a way that asks
-  // for the menu and the tray does not show it by itself.
-  ClockTray(QMenu& menu, std::function<void()> openMenu);
+  // `menu` is the icon's menu; `openMenu` opens it at a point on the screen, when the icon is
+  // clicked in a way that asks for the menu and the tray does not show it by itself.
+  ClockTray(QMenu& menu, std::function<void(QPoint)> openMenu);
   ~ClockTray() override;
 
   // Shows the icon now or as soon as a tray comes; Hide removes it and stops waiting.
@@ -48,11 +50,10 @@ class ClockTray : public QObject, public QAbstractNativeEventFilter {
   void BalloonWhenDocked(const QString& title, const QString& text, int tries);
 
   QMenu& menu_;
-  std::function<void()> openMenu_;
-  // Made only once a tray is there: Qt's choice of kind is then the right one.
+  std::function<void(QPoint)> openMenu_;
+  // At most one of them, made only once a tray is there.
+  std::unique_ptr<StatusNotifierItem> item_;
   std::unique_ptr<QSystemTrayIcon> tray_;
-  // Qt's icon went to a StatusNotifier host, not an XEmbed tray: it follows the host by itself.
-  bool overStatusNotifier_ = false;
   bool shown_ = false;
   // The X selection a tray of the XEmbed kind owns, and the XFixes event that says its owner
   // changed (-1 without XFixes).

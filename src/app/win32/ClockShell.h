@@ -5,12 +5,15 @@
 
 #include "app/Clock.h"
 #include "app/SkinCatalogue.h"
+#include "app/win32/ShellCalls.h"
 #include "platform/Session.h"
 #include "platform/win32/Guards.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 constexpr UINT_PTR CLOCK_TIMER_ID = 0xFF00;
@@ -31,38 +34,57 @@ constexpr int TICK_MARGIN_MS = 5;
 constexpr DWORD TRAY_RECORD_SIZE = NOTIFYICONDATAW_V2_SIZE;
 static_assert(TRAY_RECORD_SIZE == (sizeof(void*) == 4 ? 936 : 952), "tray record form");
 
-// The window-system calls that open the context menu, gathered so that a test can stand in for
-// them and see their order; the system's own unless a test has put others here.
-struct ContextMenuCalls {
-  BOOL(WINAPI* getCursorPos)(LPPOINT);
-  BOOL(WINAPI* setForegroundWindow)(HWND);
-  BOOL(WINAPI* trackPopupMenu)(HMENU, UINT, int, int, int, HWND, const RECT*);
-  BOOL(WINAPI* postMessage)(HWND, UINT, WPARAM, LPARAM);
-};
-
-// Sets CLOCK_TIMER_ID to fire just after the next whole second of the wall clock, measured afresh
-// each time: where no waitable timer can be had, and while a menu or a move has its own loop.
-void ArmClockTimer(HWND window);
-
 // How the ticks come.
 enum class TickPath { HIGH_RESOLUTION, WAITABLE, WINDOW_TIMER };
 
+// How long before the whole second the next second's face is composed: twice the median of the
+// recent composes (each from the instant the wake was due to the compose's end, so a late wake
+// counts), plus a little, within bounds. A large lead costs nothing visible, a short one a face
+// composed after the second.
+class ComposeLead {
+ public:
+  static constexpr long long FIRST = 500'000;   // 50 ms, in FILETIME's 100 ns, before any compose
+  static constexpr long long SLACK = 20'000;    // 2 ms
+  static constexpr long long MOST = 2'000'000;  // 200 ms
+  static constexpr std::size_t KEPT = 9;
+
+  void Add(long long took);
+  long long Lead() const;
+
+ private:
+  std::array<long long, KEPT> recent_{};
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+};
+
 // The clock's tick on each whole second of the wall clock, with no margin: a waitable timer set
-// for the wait to the next second, measured afresh at each tick and at each change of the clock,
-// which the message loop waits on with its messages.
+// for the wait to the next wake, measured afresh at each arming and at each change of the clock,
+// which the message loop waits on with its messages. It wakes first the lead before the second
+// and composes that second's face into the window's kept face, which the window goes on not
+// showing; then at the second, and hands the window only that face. A wake that finds another
+// second than the one composed for (the wall clock stepped, a wake came late) draws the current
+// second's face at once, or, within the lead of the next second, composes that one ahead.
 // While a menu or a move runs a message loop of its own, and where no waitable timer can be had,
-// ticks come as CLOCK_TIMER_ID's WM_TIMER instead, just after the second.
+// ticks come as CLOCK_TIMER_ID's WM_TIMER instead, just after the second, and compose and show at
+// once (or show a face composed before the loop began).
 class SecondTimer {
  public:
-  SecondTimer();
+  // The wall clock in FILETIME's units, 100 ns since 1601: the system's, or a test's.
+  using WallClock = long long (*)();
+  static long long SystemTime();
+
+  explicit SecondTimer(WallClock now = SystemTime);
   SecondTimer(const SecondTimer&) = delete;
   SecondTimer& operator=(const SecondTimer&) = delete;
 
   TickPath Path() const { return path_; }
   // What the message loop waits on for the next tick; null while ticks come as WM_TIMER.
   HANDLE Waitable() const;
-  // Draws the face when the wall clock has reached a second not drawn yet (or always, for
-  // `redraw`), then arms for the next whole second.
+  // When the next tick is due on the wall clock, in its units.
+  long long Due() const { return due_; }
+  // Shows the face for a second the wall clock has reached and the window does not show yet (or
+  // always, for `redraw`), composing it then unless it was composed ahead; composes the next
+  // second's face once within the lead of it; then arms for the next wake.
   void Tick(const Clock& clock, bool redraw);
   // A menu's or a move's own loop begins and ends: ticks come as WM_TIMER meanwhile.
   void EnterModal(HWND window);
@@ -72,14 +94,23 @@ class SecondTimer {
   static long long CurrentSecond();
 
  private:
+  // Hands the window the face composed ahead for `second`, which has come.
+  void ShowAhead(const Clock& clock, long long second);
+  // Composes the next second's face ahead once within the lead of it.
+  void ComposeNextSecond(const Clock& clock);
   void Arm(HWND window);
 
+  WallClock now_;
   platform::KernelHandle timer_;
   TickPath path_ = TickPath::WINDOW_TIMER;
   bool modal_ = false;
   // CLOCK_TIMER_ID is set: killed when the waitable timer takes over again.
   bool windowTimer_ = false;
-  long long tickedSecond_ = -1;
+  // The second the window shows, and the one whose face waits composed in it; -1 for none.
+  long long shownSecond_ = -1;
+  long long aheadSecond_ = -1;
+  long long due_ = 0;
+  ComposeLead lead_;
 };
 
 // The Windows clock object, one for the process: made first thing in the entry point and handed
@@ -102,16 +133,19 @@ struct ClockShell {
   HINSTANCE AppInstance = nullptr;
   HMENU ClockMenu = nullptr;
   NOTIFYICONDATAW TrayIconData = {};
-  ContextMenuCalls MenuCalls = {GetCursorPos, SetForegroundWindow, TrackPopupMenu, PostMessageW};
-  // Every change to the notification icon goes through here, so that a test can read what the
-  // tray was handed.
-  BOOL(WINAPI* notifyIcon)(DWORD, PNOTIFYICONDATAW) = Shell_NotifyIconW;
   // Set while an Escape pressed on the clock is down. Only that key's release ends the program:
   // the Escape that closes the context menu goes down in the menu, and its release then comes to
   // the clock, which the menu made the foreground window.
   bool escapeDown = false;
   // The skin entry that has the menu's radio check; 0 for none.
   std::int32_t markedSkin = 0;
+
+  // Every change to the notification icon and every opening of the menu goes through these.
+  const ShellCalls& Calls() const { return calls_; }
+
+ private:
+  friend struct ShellCallsSeam;
+  ShellCalls calls_;
 };
 
 // The window procedure of a window created with its ClockShell as the creation data; a window

@@ -25,7 +25,7 @@ UINT TaskbarCreatedMessage() {
 void ReAddTrayIcon(const ClockShell& shell) {
   NOTIFYICONDATAW again = shell.TrayIconData;
   again.uFlags &= ~static_cast<UINT>(NIF_INFO);
-  shell.notifyIcon(NIM_ADD, &again);
+  shell.Calls().notifyIcon(NIM_ADD, &again);
 }
 
 void CopyText(wchar_t* field, std::size_t capacity, const wchar_t* text) {
@@ -41,11 +41,11 @@ void ShowRefusal(const ClockShell& shell, const std::wstring& text) {
   CopyText(balloon.szInfoTitle, ARRAYSIZE(balloon.szInfoTitle), REFUSED_TITLE);
   CopyText(balloon.szInfo, ARRAYSIZE(balloon.szInfo), text.c_str());
   balloon.dwInfoFlags = NIIF_WARNING;
-  shell.notifyIcon(NIM_MODIFY, &balloon);
+  shell.Calls().notifyIcon(NIM_MODIFY, &balloon);
 }
 
 void RunExitSequence(ClockShell& shell) {
-  shell.notifyIcon(NIM_DELETE, &shell.TrayIconData);
+  shell.Calls().notifyIcon(NIM_DELETE, &shell.TrayIconData);
   ReleaseSkinImages(shell.clock.CurrentSkin);
   PostQuitMessage(0);
 }
@@ -54,7 +54,7 @@ void RunExitSequence(ClockShell& shell) {
 // foreground window, and opens again the next time only once the owner has had a message after
 // it closed.
 void ShowContextMenu(const ClockShell& shell, HWND window) {
-  const ContextMenuCalls& calls = shell.MenuCalls;
+  const ShellCalls& calls = shell.Calls();
   POINT cursor{};
   calls.getCursorPos(&cursor);
   calls.setForegroundWindow(window);
@@ -150,7 +150,7 @@ void AddTrayIcon(ClockShell& shell, HWND window) {
   icon.uTimeout = 0;
   CopyText(icon.szInfoTitle, ARRAYSIZE(icon.szInfoTitle), BALLOON_TITLE);
   icon.dwInfoFlags = NIIF_INFO;
-  shell.notifyIcon(NIM_ADD, &icon);
+  shell.Calls().notifyIcon(NIM_ADD, &icon);
 }
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

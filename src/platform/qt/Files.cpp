@@ -25,25 +25,8 @@ QByteArray NativePath(const std::wstring& path) {
 
 namespace {
 
-// The open FileExists makes: 0 when it passes, else the errno that stopped it (EISDIR for a
-// folder).
-int OpenForReading(const std::wstring& path) {
-  const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno;
-  struct stat info {};
-  const int result = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-  ::close(fd);
-  return result;
-}
-
-}  // namespace
-
-bool FileExists(const std::wstring& path) { return OpenForReading(path) == 0; }
-
-std::wstring WhyFileDoesNotOpen(const std::wstring& path) {
-  const int error = OpenForReading(path);
+std::wstring ErrorText(int error) {
   switch (error) {
-    case 0: return L"";
     case EISDIR: return L"it is a folder";
     case ENOENT: return L"No such file";
     case EACCES: return L"Permission denied";
@@ -51,6 +34,57 @@ std::wstring WhyFileDoesNotOpen(const std::wstring& path) {
     default: return QString::fromLocal8Bit(std::strerror(error)).toStdWString();
   }
 }
+
+}  // namespace
+
+OpenedFile::OpenedFile(const std::wstring& path) {
+  // Without blocking: opening a pipe that no one writes to must not stall the clock.
+  const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    whyNot_ = ErrorText(errno);
+    return;
+  }
+  struct stat info {};
+  const int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (error != 0) {
+    ::close(fd);
+    whyNot_ = ErrorText(error);
+    return;
+  }
+  handle_ = fd;
+}
+
+void OpenedFile::Close() {
+  if (IsOpen()) ::close(static_cast<int>(std::exchange(handle_, NONE)));
+}
+
+std::optional<std::uint64_t> OpenedFile::RegularFileSize() const {
+  struct stat info {};
+  if (!IsOpen() || ::fstat(static_cast<int>(handle_), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::size_t OpenedFile::Read(void* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (IsOpen() && got < size) {
+    const ssize_t n =
+        ::read(static_cast<int>(handle_), static_cast<char*>(buffer) + got, size - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // the end, an error, or nothing to read yet (EAGAIN): what came is what there is
+    }
+  }
+  return got;
+}
+
+bool FileExists(const std::wstring& path) { return OpenedFile(path).IsOpen(); }
+
+std::wstring WhyFileDoesNotOpen(const std::wstring& path) { return OpenedFile(path).WhyNotOpen(); }
 
 std::wstring ModulePath() {
   std::error_code error;

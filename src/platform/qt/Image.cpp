@@ -5,15 +5,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImageReader>
-#include <QString>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <new>
+#include <optional>
 
 namespace platform {
 
@@ -43,26 +38,16 @@ const char* ReaderFormat(ImageFormat format) {
 }
 
 // One read of the whole file, one look at its structure, then a decode bounded in memory.
-QImage DecodeFile(const std::wstring& path) {
-  // Opened without blocking and read only when it is a regular file: a skin that names a pipe
-  // must not stall the clock until someone writes to it.
-  const int fd = ::open(QFile::encodeName(QString::fromStdWString(path)).constData(),
-                        O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  struct stat info {};
-  QFile file;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return {};
-  }
-  const qint64 size = file.size();
-  if (size <= 0 || static_cast<std::uint64_t>(size) > MAX_IMAGE_FILE_BYTES) return {};
-  QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-  const qint64 read = file.read(bytes.data(), size);
-  file.close();
+QImage DecodeFile(OpenedFile& file) {
+  // Read only when it is a regular file: a skin that names a pipe must not stall the clock until
+  // someone writes to it.
+  const std::optional<std::uint64_t> size = file.RegularFileSize();
+  if (!size || *size == 0 || *size > MAX_IMAGE_FILE_BYTES) return {};
+  QByteArray bytes(static_cast<qsizetype>(*size), Qt::Uninitialized);
+  const std::size_t read = file.Read(bytes.data(), static_cast<std::size_t>(*size));
+  file = OpenedFile();
   // A short read decodes nothing rather than whatever part arrived.
-  if (read != size) return {};
+  if (read != *size) return {};
   const auto* start = reinterpret_cast<const std::uint8_t*>(bytes.constData());
   const auto length = static_cast<std::size_t>(bytes.size());
   const char* format = ReaderFormat(ImageFormatOf(start, length));
@@ -83,15 +68,17 @@ QImage DecodeFile(const std::wstring& path) {
 
 }  // namespace
 
-ImagePtr LoadImageFile(const std::wstring& path) {
+ImagePtr LoadImageFile(OpenedFile file) {
   QImage picture;
   try {
-    picture = DecodeFile(path);
+    picture = DecodeFile(file);
   } catch (const std::bad_alloc&) {
     picture = QImage();  // no memory for the bytes or the picture: an image with no picture
   }
   return ImagePtr(new (std::nothrow) Image(std::move(picture)));
 }
+
+ImagePtr LoadImageFile(const std::wstring& path) { return LoadImageFile(OpenedFile(path)); }
 
 ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
   QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);

@@ -4,6 +4,7 @@
 #include "platform/Surface.h"
 #include "platform/win32/ClockWindowWin32.h"
 #include "platform/win32/ImageWin32.h"
+#include "platform/win32/PresentedFaces.h"
 #include "platform/win32/SurfaceWin32.h"
 
 #include <commctrl.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -27,6 +29,10 @@ struct KeptFace {
   KeptFace(int width, int height) : face(nullptr, width, height) {}
   Surface::Impl face;
   std::vector<PlacedDraw> drawn;
+  // What the face holds and the window has not taken yet: the bounds of it, and whether the
+  // window must take it whole, with its place and size (a face made afresh).
+  std::optional<PixelRect> unshown;
+  bool unshownWhole = false;
 };
 
 // What the platform keeps for each clock window, in the process rather than as window properties,
@@ -35,6 +41,8 @@ struct KeptFace {
 struct WindowState {
   std::unique_ptr<KeptFace> kept;
   PresentedFace* faces = nullptr;
+  // A ComposeOnly lives for the window.
+  bool composeOnly = false;
 };
 std::map<HWND, WindowState>& States() {
   static std::map<HWND, WindowState> states;
@@ -51,11 +59,24 @@ PresentedFace* PresentedFacesOf(HWND window) {
   return found == States().end() ? nullptr : found->second.faces;
 }
 
+bool ComposingOnly(HWND window) {
+  const auto found = States().find(window);
+  return found != States().end() && found->second.composeOnly;
+}
+
+// A window's entry goes once nothing in it is in use.
+void EraseIfUnused(HWND window) {
+  const auto found = States().find(window);
+  if (found == States().end()) return;
+  const WindowState& state = found->second;
+  if (!state.kept && state.faces == nullptr && !state.composeOnly) States().erase(found);
+}
+
 void ForgetKeptFace(HWND window) {
   const auto found = States().find(window);
   if (found == States().end()) return;
   found->second.kept.reset();
-  if (found->second.faces == nullptr) States().erase(found);
+  EraseIfUnused(window);
 }
 
 // The kept face goes with its window, whichever shell made the window.
@@ -163,12 +184,58 @@ POINT TopLeftOf(HWND window) {
   return {rect.left, rect.top};
 }
 
+// The window takes what its kept face holds and it has not taken yet.
+bool ShowUnshown(HWND window, KeptFace& kept) {
+  if (!kept.unshown) return false;
+  const bool whole = kept.unshownWhole;
+  const PixelRect bounds = *kept.unshown;
+  RECT dirty{bounds.left, bounds.top, bounds.right, bounds.bottom};
+  POINT destination = TopLeftOf(window);
+  SIZE size{kept.face.width, kept.face.height};
+  POINT source{0, 0};
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  UPDATELAYEREDWINDOWINFO update{};
+  update.cbSize = sizeof update;
+  // A window that keeps its place and size is given neither: the window system then moves
+  // nothing and sends no message about it.
+  update.pptDst = whole ? &destination : nullptr;
+  update.psize = whole ? &size : nullptr;
+  update.hdcSrc = kept.face.memoryDc.Get();
+  update.pptSrc = &source;
+  update.pblend = &blend;
+  update.dwFlags = ULW_ALPHA;
+  update.prcDirty = whole ? nullptr : &dirty;
+  if (!UpdateLayeredWindowIndirect(window, &update)) {
+    // What the window shows is not known: the next frame makes the face again, whole.
+    kept.drawn.clear();
+    return false;
+  }
+  kept.unshown.reset();
+  kept.unshownWhole = false;
+  if (PresentedFace* const faces = PresentedFacesOf(window)) KeepFace(kept.face, bounds, *faces);
+  return true;
+}
+
 }  // namespace
 
 void KeepPresentedFaces(HWND window, PresentedFace* faces) {
   if (faces != nullptr) *faces = PresentedFace{};
   States()[window].faces = faces;
-  if (faces == nullptr && KeptFaceOf(window) == nullptr) States().erase(window);
+  EraseIfUnused(window);
+}
+
+ComposeOnly::ComposeOnly(HWND window) : window_(window) { States()[window].composeOnly = true; }
+
+ComposeOnly::~ComposeOnly() {
+  const auto found = States().find(window_);
+  if (found == States().end()) return;
+  found->second.composeOnly = false;
+  EraseIfUnused(window_);
+}
+
+bool ShowComposed(HWND window) {
+  KeptFace* const kept = KeptFaceOf(window);
+  return kept != nullptr && ShowUnshown(window, *kept);
 }
 
 bool ClockWindow::Exists() const { return native_ != nullptr && IsWindow(HandleOf(*this)); }
@@ -218,37 +285,21 @@ void WindowFrame::Present() {
   for (const RecordedDraw& draw : draws) placed.push_back(draw.placed);
   const std::vector<PixelRect> area = whole ? std::vector<PixelRect>{{0, 0, width, height}}
                                             : ChangedArea(kept->drawn, placed, width, height);
-  PresentedFace* const faces = PresentedFacesOf(impl_->window);
-  if (area.empty()) {
+  if (!area.empty()) {
+    Compose(kept->face, draws, area);
+    kept->drawn = std::move(placed);
+    // With what an earlier frame composed and the window has not taken yet.
+    const PixelRect bounds = Bounds(area);
+    kept->unshown = kept->unshown ? Bounds({*kept->unshown, bounds}) : bounds;
+    kept->unshownWhole = kept->unshownWhole || whole;
+  }
+  if (ComposingOnly(impl_->window)) return;
+  if (!kept->unshown) {
     // The same face again: the window shows it already.
-    if (faces != nullptr) ++faces->serial;
+    if (PresentedFace* const faces = PresentedFacesOf(impl_->window)) ++faces->serial;
     return;
   }
-  // Until the window has taken it, the face is not what was drawn before: a failure below
-  // leaves the next frame to draw it whole.
-  kept->drawn.clear();
-  Compose(kept->face, draws, area);
-
-  const PixelRect bounds = Bounds(area);
-  RECT dirty{bounds.left, bounds.top, bounds.right, bounds.bottom};
-  POINT destination = TopLeftOf(impl_->window);
-  SIZE size{width, height};
-  POINT source{0, 0};
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  UPDATELAYEREDWINDOWINFO update{};
-  update.cbSize = sizeof update;
-  // A window that keeps its place and size is given neither: the window system then moves
-  // nothing and sends no message about it.
-  update.pptDst = whole ? &destination : nullptr;
-  update.psize = whole ? &size : nullptr;
-  update.hdcSrc = kept->face.memoryDc.Get();
-  update.pptSrc = &source;
-  update.pblend = &blend;
-  update.dwFlags = ULW_ALPHA;
-  update.prcDirty = whole ? nullptr : &dirty;
-  if (!UpdateLayeredWindowIndirect(impl_->window, &update)) return;
-  kept->drawn = std::move(placed);
-  if (faces != nullptr) KeepFace(kept->face, bounds, *faces);
+  ShowUnshown(impl_->window, *kept);
 }
 
 }  // namespace platform

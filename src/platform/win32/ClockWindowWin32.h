@@ -5,9 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <vector>
-
 namespace platform {
 
 // The clock window that names this window, and the window a clock window names (null for none).
@@ -16,20 +13,23 @@ inline ClockWindow WindowOf(HWND window) {
 }
 inline HWND HandleOf(const ClockWindow& window) { return reinterpret_cast<HWND>(window.Native()); }
 
-// The image a window last took, for tests: a layered window's image cannot be read back from
-// the window itself.
-struct PresentedFace {
-  // Faces the window has taken since keeping began (one the same as the last counts too); 0
-  // before the first.
-  std::uint64_t serial = 0;
-  int width = 0;
-  int height = 0;
-  // Premultiplied 0xAARRGGBB, rows top to bottom.
-  std::vector<std::uint32_t> pixels;
+// While one lives, a frame presented to the window is composed into the face the window keeps
+// but not handed to the window system, which goes on showing what it showed: the clock composes
+// the next second's face before the second. ShowComposed then hands it over.
+class ComposeOnly {
+ public:
+  explicit ComposeOnly(HWND window);
+  ~ComposeOnly();
+  ComposeOnly(const ComposeOnly&) = delete;
+  ComposeOnly& operator=(const ComposeOnly&) = delete;
+
+ private:
+  HWND window_;
 };
 
-// From now on every face that UpdateLayeredWindow accepts for the window is kept in `faces`,
-// which must outlive the window or be taken away again with null.
-void KeepPresentedFaces(HWND window, PresentedFace* faces);
+// Hands the window system whatever was composed since the window last took a face. False when
+// nothing waits (a frame presented since took it along, or nothing changed) or the window
+// refused it.
+bool ShowComposed(HWND window);
 
 }  // namespace platform

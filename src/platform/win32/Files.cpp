@@ -4,16 +4,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace platform {
 
 const wchar_t PATH_SEPARATOR = L'\\';
 
 namespace {
-
-FileHandle OpenForReading(const std::wstring& path) {
-  return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr));
-}
 
 std::wstring SystemMessage(DWORD error) {
   wchar_t* text = nullptr;
@@ -31,23 +28,62 @@ std::wstring SystemMessage(DWORD error) {
 
 }  // namespace
 
-bool FileExists(const std::wstring& path) { return static_cast<bool>(OpenForReading(path)); }
-
-std::wstring WhyFileDoesNotOpen(const std::wstring& path) {
-  if (OpenForReading(path)) return L"";
+OpenedFile::OpenedFile(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+    return;
+  }
   const DWORD error = GetLastError();
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return L"it is a folder";
+    whyNot_ = L"it is a folder";
+    return;
   }
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: return L"No such file";
-    case ERROR_PATH_NOT_FOUND: return L"No such folder on the path";
-    case ERROR_ACCESS_DENIED: return L"Permission denied";
-    case ERROR_SHARING_VIOLATION: return L"another program holds it open without sharing";
-    default: return SystemMessage(error);
+    case ERROR_FILE_NOT_FOUND: whyNot_ = L"No such file"; break;
+    case ERROR_PATH_NOT_FOUND: whyNot_ = L"No such folder on the path"; break;
+    case ERROR_ACCESS_DENIED: whyNot_ = L"Permission denied"; break;
+    case ERROR_SHARING_VIOLATION: whyNot_ = L"another program holds it open without sharing"; break;
+    default: whyNot_ = SystemMessage(error); break;
   }
 }
+
+void OpenedFile::Close() {
+  if (IsOpen()) CloseHandle(reinterpret_cast<HANDLE>(std::exchange(handle_, NONE)));
+}
+
+std::optional<std::uint64_t> OpenedFile::RegularFileSize() const {
+  const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!IsOpen() || GetFileType(file) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+std::size_t OpenedFile::Read(void* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (IsOpen() && got < size) {
+    // ReadFile takes at most a DWORD's worth at a time.
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - got, 0x40000000));
+    DWORD read = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), static_cast<char*>(buffer) + got, want, &read,
+                  nullptr) ||
+        read == 0) {
+      break;
+    }
+    got += read;
+  }
+  return got;
+}
+
+bool FileExists(const std::wstring& path) { return OpenedFile(path).IsOpen(); }
+
+std::wstring WhyFileDoesNotOpen(const std::wstring& path) { return OpenedFile(path).WhyNotOpen(); }
 
 std::wstring ModulePath() {
   wchar_t buffer[260] = {};

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
 
 namespace platform {
 
@@ -37,26 +38,20 @@ ImagePtr ImageWithoutPicture() {
   return ImagePtr(new (std::nothrow) Image(std::move(picture), GlobalBlock()));
 }
 
-// The whole file in one fixed block, read in one call; an empty block when the file does not
-// open, is larger than any picture could need, or was not read whole. A block that is none of the
-// four formats is dropped before GDI+ sees it (it would play metafiles and read TIFF and icons),
-// and so is one the decoder could not decode within bounds (wine's faults or balloons on some).
-GlobalBlock ReadWholeFile(const std::wstring& path) {
-  const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr));
-  if (!file) return {};
-  // Only the low 32 bits would be read of a larger file, which is a different file's worth.
-  DWORD high = 0;
-  const DWORD size = GetFileSize(file.Get(), &high);
-  if (high != 0 || size == INVALID_FILE_SIZE || size > MAX_IMAGE_FILE_BYTES) return {};
-  GlobalBlock block(GlobalAlloc(GMEM_FIXED, size));
+// The whole file in one fixed block; an empty block when the file is not a file on disk, is
+// larger than any picture could need, or was not read whole. A block that is none of the four
+// formats is dropped before GDI+ sees it (it would play metafiles and read TIFF and icons), and
+// so is one the decoder could not decode within bounds (wine's faults or balloons on some).
+GlobalBlock ReadWholeFile(OpenedFile& file) {
+  const std::optional<std::uint64_t> size = file.RegularFileSize();
+  if (!size || *size > MAX_IMAGE_FILE_BYTES) return {};
+  GlobalBlock block(GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(*size)));
   if (!block) return {};
   const GlobalLockScope lock(block.Get());
-  DWORD read = 0;
-  const BOOL ok = ReadFile(file.Get(), lock.Bytes(), size, &read, nullptr);
+  const std::size_t read = file.Read(lock.Bytes(), static_cast<std::size_t>(*size));
+  file = OpenedFile();
   const auto* bytes = static_cast<const std::uint8_t*>(lock.Bytes());
-  if (!ok || read != size || !ImageBytesMayDecode(bytes, size)) return {};
+  if (read != *size || !ImageBytesMayDecode(bytes, read)) return {};
   return block;
 }
 
@@ -112,8 +107,10 @@ ImagePtr DecodeImage(GlobalBlock bytes) {
 
 }  // namespace
 
-ImagePtr LoadImageFile(const std::wstring& path) {
-  GlobalBlock block = ReadWholeFile(path);
+ImagePtr LoadImageFile(const std::wstring& path) { return LoadImageFile(OpenedFile(path)); }
+
+ImagePtr LoadImageFile(OpenedFile file) {
+  GlobalBlock block = ReadWholeFile(file);
   if (!block) return ImageWithoutPicture();
   return DecodeImage(std::move(block));
 }

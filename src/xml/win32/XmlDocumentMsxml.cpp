@@ -310,7 +310,3 @@ XmlNode XmlDocument::SelectNode(const std::wstring& expression) {
   }
   return result;
 }
-
-std::int32_t XmlDocument::EngineVersion() const { return engineVersion_; }
-
-const std::wstring& XmlDocument::Path() const { return path_; }

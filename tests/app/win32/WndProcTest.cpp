@@ -4,6 +4,7 @@
 
 #include "face/TimeSample.h"
 #include "platform/win32/ClockWindowWin32.h"
+#include "ShellCallsSeam.h"
 #include "SkinFiles.h"
 
 #include <gtest/gtest.h>
@@ -94,13 +95,20 @@ class ClockWindowProc : public ::testing::Test {
 
   // Sends the message some 600 ms past a whole second, with no tick pending, and checks that the
   // next tick then comes on `path` in the next second, not before it: a wait armed for a fixed
-  // second would come 600 ms past the one after, and an early one in the same second.
+  // second would come 600 ms past the one after, and an early one in the same second. A wake
+  // within the lead before the second, to compose ahead, is handed on as the loop does.
   void ExpectTickInTheNextSecond(const char* what, UINT message, WPARAM wParam, Came path) {
     Disarm();
     while (PastTheSecond() < 600 || PastTheSecond() > 650) Sleep(1);
     const long long sentIn = SecondTimer::CurrentSecond();
     SendMessageW(window_, message, wParam, 0);
-    EXPECT_EQ(WaitForTick(), path) << what;
+    Came came = WaitForTick();
+    if (came == Came::WAITABLE && SecondTimer::CurrentSecond() == sentIn) {
+      EXPECT_GE(PastTheSecond(), 1000 - ComposeLead::MOST / 10'000) << what << ": woke too early";
+      shell_.ticker.Tick(shell_.clock, false);
+      came = WaitForTick();
+    }
+    EXPECT_EQ(came, path) << what;
     const long long cameIn = SecondTimer::CurrentSecond();
     const int phase = PastTheSecond();
     EXPECT_EQ(cameIn, sentIn + 1) << what;
@@ -162,7 +170,7 @@ TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
   }
   shell_.SkinCommandTable[5122] = misspelt;
   const NOTIFYICONDATAW icon = shell_.TrayIconData;
-  shell_.notifyIcon = RecordTrayCall;
+  ShellCallsSeam::Of(shell_).notifyIcon = RecordTrayCall;
   const struct {
     WORD command;
     std::wstring text;
@@ -188,7 +196,7 @@ TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
   }
   EXPECT_EQ(std::wstring(shell_.TrayIconData.szInfo), std::wstring(icon.szInfo));
   EXPECT_EQ(shell_.TrayIconData.uFlags, icon.uFlags);
-  shell_.notifyIcon = Shell_NotifyIconW;
+  ShellCallsSeam::Of(shell_).notifyIcon = Shell_NotifyIconW;
 }
 
 TEST_F(ClockWindowProc, ASkinThatFailsToLoadKeepsTheProgramRunning) {
@@ -488,7 +496,11 @@ class ContextMenu : public ClockWindowProc {
  protected:
   void SetUp() override {
     ClockWindowProc::SetUp();
-    shell_.MenuCalls = {RecordCursorPos, RecordForeground, RecordTrack, RecordPost};
+    ShellCalls& calls = ShellCallsSeam::Of(shell_);
+    calls.getCursorPos = RecordCursorPos;
+    calls.setForegroundWindow = RecordForeground;
+    calls.trackPopupMenu = RecordTrack;
+    calls.postMessage = RecordPost;
     MenuLog.clear();
     MenuOwner = window_;
     shell_.ClockMenu = CreatePopupMenu();

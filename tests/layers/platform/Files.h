@@ -6,6 +6,6 @@
 #include <vector>
 
 #include "../app/Shell.h"
-#include "app/Shell.h"
+#  include "app/Shell.h"
 #include <app/Shell.h>
 #include "face/DrawClock.h"

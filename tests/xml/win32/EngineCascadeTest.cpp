@@ -5,6 +5,7 @@
 #include "xml/win32/EngineFactory.h"
 
 #include "ForwardingDocument.h"
+#include "XmlDocumentSeam.h"
 
 #include <comdef.h>
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST_P(EngineCascade, TakesTheFirstClassInOrderAndSetsItUp) {
   XmlDocument document;
   EngineFactoryAccess::Use(document, CreatePretendEngine);
   EXPECT_TRUE(document.Load(good_));
-  EXPECT_EQ(document.EngineVersion(), c.engineVersion);
+  EXPECT_EQ(XmlDocumentSeam::EngineVersion(document), c.engineVersion);
   EXPECT_EQ(fake_.asked, c.asked);
   std::vector<std::wstring> expected = {L"SelectionLanguage=XPath"};
   if (c.newParser) expected.push_back(L"NewParser=true");
@@ -208,8 +209,8 @@ TEST_F(EngineCascadeTest, NoClassAtAllFailsAndClosesTheDocumentLoadedBefore) {
   fake_.asked.clear();
   EXPECT_FALSE(document.Load(good_));
   EXPECT_EQ(fake_.asked, (std::vector<int>{60, 30, 50, 40, 26, 0}));
-  EXPECT_EQ(document.EngineVersion(), 0);
-  EXPECT_TRUE(document.Path().empty());
+  EXPECT_EQ(XmlDocumentSeam::EngineVersion(document), 0);
+  EXPECT_TRUE(XmlDocumentSeam::Path(document).empty());
   EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
 }
 
@@ -243,8 +244,8 @@ TEST_P(RefusedSetUp, RaisesOutOfLoadAndStopsTheSetUp) {
   } catch (const _com_error& error) {
     EXPECT_EQ(error.Error(), c.hr);
   }
-  EXPECT_TRUE(document.Path().empty());
-  EXPECT_EQ(document.EngineVersion(), 60);
+  EXPECT_TRUE(XmlDocumentSeam::Path(document).empty());
+  EXPECT_EQ(XmlDocumentSeam::EngineVersion(document), 60);
   ASSERT_EQ(fake_.calls.size(), c.callsMade);
   EXPECT_EQ(fake_.calls.back().rfind(c.call, 0), 0u);
   // The engine document is set up as far as it got, with nothing loaded.
@@ -270,7 +271,7 @@ TEST_F(EngineCascadeTest, AnEngineWithoutProhibitDtdIsUsedAndStillRefusesADeclar
   XmlDocument document;
   EngineFactoryAccess::Use(document, CreatePretendEngine);
   ASSERT_TRUE(document.Load(good_));
-  EXPECT_EQ(document.EngineVersion(), 26);
+  EXPECT_EQ(XmlDocumentSeam::EngineVersion(document), 26);
   EXPECT_EQ(fake_.calls.back(), L"load");
   EXPECT_FALSE(document.Load(withDtd_));
   EXPECT_EQ(document.LoadFault(), XmlLoadFault::DOCUMENT_TYPE);
@@ -281,7 +282,7 @@ TEST(EngineCascadeReal, SixIsPresent) {
   const std::wstring path = WriteSettings("skinclock-engine-real.xml", "<skin/>");
   XmlDocument document;
   EXPECT_TRUE(document.Load(path));
-  EXPECT_EQ(document.EngineVersion(), 60);
+  EXPECT_EQ(XmlDocumentSeam::EngineVersion(document), 60);
 }
 
 }  // namespace

@@ -54,19 +54,6 @@ std::int64_t FileSize(const std::wstring& path) {
   return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-std::string ReadFileStart(const std::wstring& path, std::size_t limit) {
-  const platform::FileHandle file(CreateFileW(
-      path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, 0, nullptr));
-  // Only a file on disk: a read from a pipe would wait for a writer.
-  if (!file || GetFileType(file.Get()) != FILE_TYPE_DISK) return {};
-  std::string bytes(limit, '\0');
-  DWORD read = 0;
-  if (!ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(limit), &read, nullptr)) read = 0;
-  bytes.resize(read);
-  return bytes;
-}
-
 bool MakeFolder(const std::wstring& path) {
   if (IsFolder(path)) return true;
   // SHCreateDirectoryExW wants a full path; make one from a relative name first.
