@@ -30,20 +30,9 @@ OUT=$(cd "$OUT" && pwd)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 SKIN="$OUT/skin-$SIZE"
-if [ ! -f "$SKIN/setting.xml" ]; then
-  mkdir -p "$SKIN"
-  for picture in dial hour minute second; do
-    /usr/bin/convert "$ROOT/themes/Classic/$picture.png" -resize "${SIZE}x${SIZE}>" \
-      -resize "$((SIZE * 100 / 240))%" "$SKIN/$picture.png"
-  done
-  /usr/bin/python3 - "$ROOT/themes/Classic/setting.xml" "$SKIN/setting.xml" "$SIZE" <<'PY'
-import re, sys
-text = open(sys.argv[1]).read()
-size = int(sys.argv[3])
-scale = lambda m: "<%s>%d</%s>" % (m.group(1), int(m.group(2)) * size // 240, m.group(1))
-open(sys.argv[2], "w").write(re.sub(r"<(center[XY])>(\d+)</center[XY]>", scale, text))
-PY
-fi
+# shellcheck source=bench/scaled_skin.sh
+. "$ROOT/bench/scaled_skin.sh"
+[ -f "$SKIN/setting.xml" ] || scale_classic "$SIZE" "$SKIN"
 
 kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
 

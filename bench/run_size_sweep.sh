@@ -25,6 +25,8 @@ while [ $# -gt 0 ]; do
 done
 # shellcheck source=bench/meter_common.sh
 . "$ROOT/bench/meter_common.sh"
+# shellcheck source=bench/scaled_skin.sh
+. "$ROOT/bench/scaled_skin.sh"
 largest=0
 for size in $SIZES; do [ "$size" -le "$largest" ] || largest=$size; done
 SCREEN="$((largest + 80))x$((largest + 80))x24"
@@ -37,17 +39,7 @@ for size in $SIZES; do
   dir="$OUT/clocks/$size"
   mkdir -p "$dir/Theme/Classic" "$dir/home"
   cp "$LINUX_BUILD/skinclock" "$dir/skinclock"
-  for picture in dial hour minute second; do
-    /usr/bin/convert "$ROOT/themes/Classic/$picture.png" -resize "$((size * 100 / 240))%" \
-      "$dir/Theme/Classic/$picture.png"
-  done
-  /usr/bin/python3 - "$ROOT/themes/Classic/setting.xml" "$dir/Theme/Classic/setting.xml" "$size" <<'PY'
-import re, sys
-text = open(sys.argv[1]).read()
-size = int(sys.argv[3])
-scale = lambda m: "<%s>%d</%s>" % (m.group(1), int(m.group(2)) * size // 240, m.group(1))
-open(sys.argv[2], "w").write(re.sub(r"<(center[XY])>(\d+)</center[XY]>", scale, text))
-PY
+  scale_classic "$size" "$dir/Theme/Classic"
 done
 
 trap '[ -z "$DBUS_PID" ] || kill "$DBUS_PID" 2>/dev/null || true' EXIT
