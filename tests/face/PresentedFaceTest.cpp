@@ -14,6 +14,7 @@
 #ifdef _WIN32
 #include "platform/win32/ClockWindowWin32.h"
 #else
+#include "FaceWindowSeam.h"
 #include "platform/qt/FaceWindow.h"
 
 #include <QGuiApplication>
@@ -234,15 +235,17 @@ TEST(PresentedFace, HoldsNoFaceOfItsOwnBesideTheWindowSystemsImage) {
   platform::FaceWindow& face = *platform::FaceWindowOf(window.Window());
   const std::size_t faceBytes = std::size_t{4} * skin.dialWidth * skin.dialHeight;
   for (const int part : {1 << 18, 5000, 600}) {
-    face.SetPartPixels(part);
+    platform::FaceWindowSeam::SetPartPixels(face, part);
     Present(window, skin, 10, 8, 0);
-    EXPECT_EQ(face.OwnFaceBytes(), 0u);
+    EXPECT_EQ(platform::FaceWindowSeam::OwnFaceBytes(face), 0u);
     for (int second = 1; second < 12; ++second) {
       Present(window, skin, 10, 8, second);
       ASSERT_EQ(FirstDifference(window, skin, 10, 8, second), -1) << part << " " << second;
       ASSERT_EQ(FirstScreenDifference(window, skin), -1) << part << " " << second;
-      EXPECT_GT(face.OwnFaceBytes(), 0u) << second;
-      EXPECT_LE(face.OwnFaceBytes(), std::min<std::size_t>(faceBytes / 8, 4u * part)) << second;
+      EXPECT_GT(platform::FaceWindowSeam::OwnFaceBytes(face), 0u) << second;
+      EXPECT_LE(platform::FaceWindowSeam::OwnFaceBytes(face),
+                std::min<std::size_t>(faceBytes / 8, 4u * part))
+          << second;
     }
     // The next round starts from another skin's face.
     Present(window, Skin(600, 40), 10, 8, 0);

@@ -55,6 +55,7 @@ bool TestWindow::ReadScreen(std::vector<std::uint32_t>*, int*, int*) const { ret
 bool TestWindow::ShapeIsTheFace() const { return false; }
 
 #else
+#include "FaceWindowSeam.h"
 #include "platform/qt/FaceWindow.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ TestWindow::TestWindow(int left, int top, int width, int height) {
   EnsureApplication();
   auto* window = new platform::FaceWindow();
   // The tests read back the face the window composed; the window itself needs no copy of it.
-  window->KeepFaceCopy();
+  platform::FaceWindowSeam::KeepFaceCopy(*window);
   window->setPosition(left, top);
   window->ResizeToFace(QSize(width, height));
   window->show();

@@ -46,16 +46,6 @@ class FaceWindow : public QWindow, public NativeWindow {
   // The face last shown, premultiplied, one pixel per face pixel: the window's own where it keeps
   // one, else the copy kept after KeepFaceCopy().
   const QImage& face() const { return face_.isNull() ? copy_ : face_; }
-  // For tests: keep a copy of each face as composed, even where the window system's image is the
-  // only face the window needs.
-  void KeepFaceCopy() { keepCopy_ = true; }
-  // For tests: how many pixels of a change are composed at a time.
-  void SetPartPixels(int pixels) { partPixels_ = std::max(1, pixels); }
-  // The bytes the window holds of faces besides the one image that stands for the window (and
-  // the copy).
-  std::size_t OwnFaceBytes() const {
-    return static_cast<std::size_t>(face_.sizeInBytes()) + patch_.HeldBytes();
-  }
   // How many faces have been shown.
   std::uint64_t facesShown() const { return facesShown_; }
   // The shape the window is cut to without a compositor, in face pixels; empty with one.
@@ -107,6 +97,9 @@ class FaceWindow : public QWindow, public NativeWindow {
   bool shaped_ = false;
   QRegion shape_;
   std::uint64_t facesShown_ = 0;
+
+  // Tests keep a copy of each face, set the part size and read what the window holds.
+  friend struct FaceWindowSeam;
 };
 
 // The clock window that names this window, and the window a clock window names (null for none).

@@ -1,0 +1,26 @@
+#pragma once
+// What tests need of the Linux window beyond what the clock uses.
+
+#include "platform/qt/FaceWindow.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace platform {
+
+struct FaceWindowSeam {
+  // Keeps a copy of each face as composed, even where the window system's image is the only face
+  // the window needs, so that face() has one to show.
+  static void KeepFaceCopy(FaceWindow& window) { window.keepCopy_ = true; }
+  // How many pixels of a change are composed at a time.
+  static void SetPartPixels(FaceWindow& window, int pixels) {
+    window.partPixels_ = std::max(1, pixels);
+  }
+  // The bytes the window holds of faces besides the one image that stands for the window (and
+  // the copy).
+  static std::size_t OwnFaceBytes(const FaceWindow& window) {
+    return static_cast<std::size_t>(window.face_.sizeInBytes()) + window.patch_.HeldBytes();
+  }
+};
+
+}  // namespace platform
