@@ -203,7 +203,11 @@ void FaceWindow::ShowNewFace(const std::vector<FaceDraw>& draws) {
     const QSize device(
         std::max(size_.width(), static_cast<int>(std::ceil(logicalSize.width() * ratio_))),
         std::max(size_.height(), static_cast<int>(std::ceil(logicalSize.height() * ratio_))));
-    if (image_.size() != device) image_ = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    if (image_.size() != device) {
+      // The old image goes first: two faces' worth is never held at once.
+      image_ = QImage();
+      image_ = put_.MakeImage(device);
+    }
     target = HeldFace();
   } else {
     store_.beginPaint(logical);

@@ -2,10 +2,33 @@
 
 #include "platform/qt/CompositorWatch.h"
 
+#include <xcb/shm.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace platform {
+
+namespace {
+
+struct SharedSegment {
+  xcb_connection_t* connection;
+  xcb_shm_seg_t segment;
+  void* address;
+};
+
+void ReleaseSegment(void* info) {
+  auto* shared = static_cast<SharedSegment*>(info);
+  // Only while the application still has the connection: it may have closed it first.
+  if (XcbConnection() == shared->connection) xcb_shm_detach(shared->connection, shared->segment);
+  shmdt(shared->address);
+  delete shared;
+}
+
+}  // namespace
 
 WindowPut::~WindowPut() { Detach(); }
 
@@ -48,8 +71,59 @@ bool WindowPut::Attach(xcb_window_t window) {
   return true;
 }
 
+QImage WindowPut::MakeImage(QSize size) {
+  shared_ = nullptr;
+  if (gc_ != 0 && !shareTried_) {
+    shareTried_ = true;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_shm_id);
+    shareable_ = extension != nullptr && extension->present;
+  }
+  if (!shareable_ || size.isEmpty()) return QImage(size, QImage::Format_ARGB32_Premultiplied);
+  const std::size_t bytes = static_cast<std::size_t>(size.width()) * size.height() * 4;
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  void* address = id == -1 ? nullptr : shmat(id, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) address = nullptr;
+  xcb_shm_seg_t segment = 0;
+  if (address != nullptr) {
+    segment = xcb_generate_id(connection_);
+    xcb_generic_error_t* error =
+        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, id, 1));
+    if (error != nullptr) {
+      std::free(error);
+      shmdt(address);
+      address = nullptr;
+    }
+  }
+  // Marked for removal at once: it goes with the last detach, even when the clock is killed.
+  if (id != -1) shmctl(id, IPC_RMID, nullptr);
+  if (address == nullptr) {
+    shareable_ = false;
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+  }
+  auto* info = new SharedSegment{connection_, segment, address};
+  QImage image(static_cast<uchar*>(address), size.width(), size.height(), size.width() * 4,
+               QImage::Format_ARGB32_Premultiplied, ReleaseSegment, info);
+  segment_ = segment;
+  shared_ = image.constBits();
+  return image;
+}
+
 void WindowPut::Put(const QImage& image, const QRegion& area) {
   if (gc_ == 0) return;
+  if (shared_ != nullptr && image.constBits() == shared_) {
+    // The server reads the pixels while it takes each request, well before the next tick writes
+    // them again; nothing waits for it.
+    for (const QRect& r : area & image.rect()) {
+      xcb_shm_put_image(
+          connection_, window_, gc_, static_cast<std::uint16_t>(image.width()),
+          static_cast<std::uint16_t>(image.height()), static_cast<std::uint16_t>(r.left()),
+          static_cast<std::uint16_t>(r.top()), static_cast<std::uint16_t>(r.width()),
+          static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.left()),
+          static_cast<std::int16_t>(r.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+    }
+    xcb_flush(connection_);
+    return;
+  }
   const auto put = [&](const QRect& r, const uchar* bits) {
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
                   static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height()),

@@ -2,7 +2,9 @@
 // Pixels sent straight to an X window. Qt's backing store keeps a server pixmap of the window's
 // size between its image and the window, and the server already keeps one for a window with an
 // alpha channel (redirected, by a compositor or by the server itself): sending to the window
-// leaves that one as the only copy the server holds.
+// leaves that one as the only copy the server holds. Where the server can read the clock's memory
+// (MIT-SHM on a local server) the face's image lies in a shared segment, and a tick sends only
+// which rectangles to take from it.
 
 #include <QImage>
 #include <QRegion>
@@ -28,9 +30,14 @@ class WindowPut {
   xcb_window_t window() const { return window_; }
   // Sends nothing from now on.
   void Detach();
+  // A premultiplied image of `size` for the face, in memory the server reads where it can.
+  QImage MakeImage(QSize size);
   // Sends `area` of `image` (premultiplied ARGB, one pixel per window pixel) to the same place
-  // in the window, in requests the server takes.
+  // in the window: from the shared segment when `image` is the one MakeImage put there, else in
+  // requests the server takes through the socket.
   void Put(const QImage& image, const QRegion& area);
+  // Whether the last image made lies in shared memory.
+  bool shared() const { return shared_ != nullptr; }
 
  private:
   xcb_connection_t* connection_ = nullptr;
@@ -38,6 +45,14 @@ class WindowPut {
   xcb_gcontext_t gc_ = 0;
   std::uint8_t depth_ = 0;
   std::size_t requestBytes_ = 0;
+  // Until a segment fails to attach (a remote server, say): then the socket from then on.
+  bool shareTried_ = false;
+  bool shareable_ = false;
+  std::uint32_t segment_ = 0;
+  const uchar* shared_ = nullptr;
+
+  // Tests send through the socket as to a server that cannot share memory.
+  friend struct FaceWindowSeam;
   // Parts of rows laid out as a request takes them.
   std::vector<std::uint32_t> gathered_;
 };
