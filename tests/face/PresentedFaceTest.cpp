@@ -211,17 +211,25 @@ TEST(PresentedFace, AFaceComposedAheadIsShownByTheNextFramePresented) {
   EXPECT_EQ(FirstDifference(window, skin, 3, 0, 32), -1);
 }
 #else
-// The same ticks, read back from the window system after each one.
+// The same ticks, read back from the window system after each one: on X once from memory the
+// server shares and once through the socket, as a server that cannot share it takes them.
 TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
-  TestWindow window(40, 50, 10, 10);
-  const SkinRecord skin = Skin(120, 20);
-  window.Window().Resize(skin.dialWidth, skin.dialHeight);
-  for (int second = 0; second < 40; ++second) {
-    Present(window, skin, 3, 59, second);
-    ASSERT_EQ(FirstScreenDifference(window, skin), -1) << second;
-    if (!platform::CompositingActive()) {
-      ASSERT_TRUE(window.ShapeIsTheFace()) << second;
+  const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+  for (const bool share : {true, false}) {
+    TestWindow window(40, 50, 10, 10);
+    platform::FaceWindow& face = *platform::FaceWindowOf(window.Window());
+    if (!share) platform::FaceWindowSeam::RefuseSharedMemory(face);
+    const SkinRecord skin = Skin(120, 20);
+    window.Window().Resize(skin.dialWidth, skin.dialHeight);
+    for (int second = 0; second < 40; ++second) {
+      Present(window, skin, 3, 59, second);
+      ASSERT_EQ(FirstScreenDifference(window, skin), -1) << share << " " << second;
+      if (!platform::CompositingActive()) {
+        ASSERT_TRUE(window.ShapeIsTheFace()) << share << " " << second;
+      }
     }
+    // The test run's X server is local and has MIT-SHM.
+    EXPECT_EQ(platform::FaceWindowSeam::SharesMemory(face), onX && share);
   }
 }
 

@@ -21,6 +21,14 @@ struct FaceWindowSeam {
   static std::size_t OwnFaceBytes(const FaceWindow& window) {
     return static_cast<std::size_t>(window.face_.sizeInBytes()) + window.patch_.HeldBytes();
   }
+  // Sends through the socket from the next image made on, as to a server that cannot read the
+  // clock's memory.
+  static void RefuseSharedMemory(FaceWindow& window) {
+    window.put_.shareTried_ = true;
+    window.put_.shareable_ = false;
+  }
+  // Whether the face's image lies in memory the X server reads.
+  static bool SharesMemory(const FaceWindow& window) { return window.put_.shared(); }
 };
 
 }  // namespace platform
