@@ -1875,7 +1875,11 @@ class WaylandPointer(LineHelper):
     """A pointer on sway's output, which has none of its own: virtual_pointer's."""
 
     def __init__(self, program, sway, width, height):
-        super().__init__(program, sway.start)
+        # Run as sway's user, who may not reach a build in a home folder of mode 700.
+        copy = sway.runtime / Path(program).name
+        shutil.copy2(program, copy)
+        os.chown(copy, sway.uid, sway.gid)
+        super().__init__(str(copy), sway.start)
         self.extent = (width, height)
 
     def say(self, line):
