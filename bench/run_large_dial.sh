@@ -36,8 +36,8 @@ SKIN="$OUT/skin-$SIZE"
 
 kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
 
-echo "| clock | dial px | peak RSS MB | steady RSS MB | X server RSS MB before / peak / end |"
-echo "|---|---:|---:|---:|---|"
+echo "| clock | dial px | peak RSS MB | steady RSS MB | X server RSS MB before / peak / end | of it shared memory at the end |"
+echo "|---|---:|---:|---:|---|---:|"
 for entry in "$@"; do
   label=${entry%%=*}
   clock=${entry#*=}
@@ -59,6 +59,8 @@ for entry in "$@"; do
     sleep 2
   fi
   before=$(kib "$xvfb" VmRSS)
+  # Pages a client shares with the server (MIT-SHM) count in both; they are one copy.
+  shared_before=$(kib "$xvfb" RssShmem)
   if [ "${exe%.exe}" != "$exe" ]; then
     HOME="$folder/home" wine "$exe" </dev/null >"$folder/log" 2>&1 &
   else
@@ -91,6 +93,7 @@ for entry in "$@"; do
   peak=$( [ -n "$pid" ] && kib "$pid" VmHWM || echo 0)
   steady=$( [ -n "$pid" ] && kib "$pid" VmRSS || echo 0)
   end_x=$(kib "$xvfb" VmRSS)
+  shared_end=$(kib "$xvfb" RssShmem)
   kill "$launched" 2>/dev/null || true
   [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
   wait "$launched" 2>/dev/null || true
@@ -98,7 +101,7 @@ for entry in "$@"; do
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   awk -v l="$label" -v s="$SIZE" -v p="${peak:-0}" -v r="${steady:-0}" -v b="$before" \
-    -v x="$peak_x" -v e="${end_x:-0}" 'BEGIN {
-      printf "| %s | %d | %.1f | %.1f | %.1f / %.1f / %.1f (+%.1f) |\n", l, s, p / 1024, r / 1024,
-        b / 1024, x / 1024, e / 1024, (x - b) / 1024 }'
+    -v x="$peak_x" -v e="${end_x:-0}" -v sb="${shared_before:-0}" -v se="${shared_end:-0}" 'BEGIN {
+      printf "| %s | %d | %.1f | %.1f | %.1f / %.1f / %.1f (+%.1f) | +%.1f |\n", l, s, p / 1024,
+        r / 1024, b / 1024, x / 1024, e / 1024, (x - b) / 1024, (se - sb) / 1024 }'
 done
