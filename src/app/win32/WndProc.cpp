@@ -210,6 +210,9 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_DPICHANGED:
       TakeSuggestedPosition(window, *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_GETMINMAXINFO:
+      platform::AllowFaceSizedWindow(*reinterpret_cast<MINMAXINFO*>(lParam));
+      return 0;
     case WM_POWERBROADCAST:
       if (wParam == PBT_APMRESUMEAUTOMATIC) RedrawNow(*shell);
       return DefWindowProcW(window, message, wParam, lParam);

@@ -1,6 +1,7 @@
 #include "platform/ClockWindow.h"
 
 #include "platform/FaceArea.h"
+#include "platform/ImageCheck.h"
 #include "platform/Surface.h"
 #include "platform/win32/ClockWindowWin32.h"
 #include "platform/win32/ImageWin32.h"
@@ -300,6 +301,12 @@ void WindowFrame::Present() {
     return;
   }
   ShowUnshown(impl_->window, *kept);
+}
+
+void AllowFaceSizedWindow(MINMAXINFO& limits) {
+  constexpr LONG largest = static_cast<LONG>(MAX_PICTURE_SIDE);
+  limits.ptMaxTrackSize.x = std::max(limits.ptMaxTrackSize.x, largest);
+  limits.ptMaxTrackSize.y = std::max(limits.ptMaxTrackSize.y, largest);
 }
 
 }  // namespace platform

@@ -32,4 +32,9 @@ class ComposeOnly {
 // refused it.
 bool ShowComposed(HWND window);
 
+// The system holds a top-level window to about the screen's size unless its procedure widens the
+// bound (WM_GETMINMAXINFO): a dial may be larger, up to the largest picture, and its middle then
+// shows where the window is centred.
+void AllowFaceSizedWindow(MINMAXINFO& limits);
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "app/win32/ClockShell.h"
 
 #include "face/TimeSample.h"
+#include "platform/ImageCheck.h"
 #include "platform/win32/ClockWindowWin32.h"
 #include "ShellCallsSeam.h"
 #include "SkinFiles.h"
@@ -428,6 +429,18 @@ TEST_F(ClockWindowProc, RepeatedExitSequencesAreHarmless) {
 // On a monitor of another scale the system first asks what size the window wants there, then
 // suggests a rectangle for it; the clock keeps the dial's size in pixels and takes only the
 // rectangle's position.
+// The system would hold the window to about the screen's size: a dial larger than the screen
+// still gets a window of its own size.
+TEST_F(ClockWindowProc, TheWindowTakesADialLargerThanTheScreen) {
+  const int side = GetSystemMetrics(SM_CXMAXTRACK) + 500;
+  ASSERT_LE(side, static_cast<int>(platform::MAX_PICTURE_SIDE));
+  shell_.clock.window.Resize(side, side + 1);
+  RECT now{};
+  GetWindowRect(window_, &now);
+  EXPECT_EQ(now.right - now.left, side);
+  EXPECT_EQ(now.bottom - now.top, side + 1);
+}
+
 TEST_F(ClockWindowProc, AChangeOfScaleKeepsTheSizeAndTakesThePosition) {
   SetWindowPos(window_, nullptr, 40, 30, 120, 90, SWP_NOZORDER | SWP_NOACTIVATE);
   const struct {

@@ -59,6 +59,9 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == VK_ESCAPE && std::exchange(preview->escapeDown, false)) DestroyWindow(window);
       return 0;
     case WM_LBUTTONDOWN: DragClockWindow(window); return 0;
+    case WM_GETMINMAXINFO:
+      platform::AllowFaceSizedWindow(*reinterpret_cast<MINMAXINFO*>(lParam));
+      return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
   }
