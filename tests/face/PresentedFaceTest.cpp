@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -230,6 +231,56 @@ TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
     }
     // The test run's X server is local and has MIT-SHM.
     EXPECT_EQ(platform::FaceWindowSeam::SharesMemory(face), onX && share);
+  }
+}
+
+// A face composed ahead reaches the window system only when it is shown, and then as the face;
+// each of what may come between keeps it so or makes the face composed at once.
+TEST(PresentedFace, AFaceComposedAheadReachesTheWindowSystemOnlyWhenShown) {
+  TestWindow window(40, 50, 10, 10);
+  platform::FaceWindow& face = *platform::FaceWindowOf(window.Window());
+  const SkinRecord skin = Skin(120, 20);
+  window.Window().Resize(skin.dialWidth, skin.dialHeight);
+  const struct {
+    const char* what;
+    std::function<void()> between;
+    bool aheadShown;
+  } cases[] = {
+      {"nothing", [] {}, true},
+      // What the window system is sent again is the image as it stands, which the face composed
+      // ahead was compared with.
+      {"the window hidden and shown again",
+       [&] {
+         face.hide();
+         face.show();
+         QGuiApplication::processEvents();
+       },
+       true},
+      // On X the image was sent to the old window, which went with it.
+      {"the window made anew",
+       [&] {
+         face.destroy();
+         face.show();
+         QGuiApplication::processEvents();
+       },
+       QGuiApplication::platformName() != QLatin1String("xcb")},
+  };
+  int second = 0;
+  Present(window, skin, 3, 59, second);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      const platform::ComposeOnly ahead(window.Window());
+      Present(window, skin, 3, 59, second + 1);
+    }
+    EXPECT_EQ(FirstDifference(window, skin, 3, 59, second), -1);
+    EXPECT_EQ(FirstScreenDifference(window, skin), -1) << "sent before it was shown";
+    c.between();
+    const std::uint64_t ahead = platform::FaceWindowSeam::ShownAhead(face);
+    Present(window, skin, 3, 59, ++second);
+    EXPECT_EQ(platform::FaceWindowSeam::ShownAhead(face), ahead + (c.aheadShown ? 1 : 0));
+    EXPECT_EQ(FirstDifference(window, skin, 3, 59, second), -1);
+    EXPECT_EQ(FirstScreenDifference(window, skin), -1);
   }
 }
 

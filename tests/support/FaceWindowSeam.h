@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -29,6 +30,11 @@ struct FaceWindowSeam {
   }
   // Whether the face's image lies in memory the X server reads.
   static bool SharesMemory(const FaceWindow& window) { return window.put_.shared(); }
+  // How many pixels of a change may be composed ahead.
+  static void SetAheadPixels(FaceWindow& window, int pixels) { window.aheadPixels_ = pixels; }
+  // Whether a face waits composed ahead, and how many faces shown had been.
+  static bool ComposedAhead(const FaceWindow& window) { return window.ahead_.ready; }
+  static std::uint64_t ShownAhead(const FaceWindow& window) { return window.shownAhead_; }
 };
 
 }  // namespace platform

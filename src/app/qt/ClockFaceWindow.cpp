@@ -122,7 +122,7 @@ void ClockFaceWindow::closeEvent(QCloseEvent* event) {
   requestExit_();
 }
 
-void ShowClockWindow(ClockFaceWindow& window, SecondTicker& ticker, const Clock& clock) {
+void ShowClockWindow(ClockFaceWindow& window, SecondTicker& ticker) {
   window.CentreOnPrimaryScreen();
   ticker.Start();
   window.show();
@@ -130,5 +130,5 @@ void ShowClockWindow(ClockFaceWindow& window, SecondTicker& ticker, const Clock&
   // As a window shown on Windows takes the focus, so that Escape works at once; window managers
   // give a new tool window none by themselves.
   window.requestActivate();
-  clock.Draw();
+  ticker.Tick(true);
 }

@@ -2,7 +2,6 @@
 // The clock window's input on Linux: a left press drags it, a right press asks for the menu there,
 // Escape released or a close by the window manager asks to end the program.
 
-#include "app/Clock.h"
 #include "app/qt/SecondTicker.h"
 #include "platform/qt/FaceWindow.h"
 
@@ -50,5 +49,6 @@ class ClockFaceWindow : public platform::FaceWindow {
 };
 
 // What the clock and the preview do once the first skin is in use: centre the window, start the
-// tick, show, raise and activate the window, and draw the face.
-void ShowClockWindow(ClockFaceWindow& window, SecondTicker& ticker, const Clock& clock);
+// tick, show, raise and activate the window, and draw the face (the tick's, with the next
+// second's composed ahead).
+void ShowClockWindow(ClockFaceWindow& window, SecondTicker& ticker);

@@ -28,7 +28,7 @@ const char NO_TRAY_LINE[] =
 
 ClockShell::ClockShell()
     : window_([this] { RunExitSequence(); }, [this](QPoint at) { menu_.popup(at); }),
-      ticker_([this] { clock_.Draw(); }) {
+      ticker_(clock_) {
   clock_.window = platform::WindowOf(window_);
   // Real X ids before anything is shown, so the window's states can be set while it is unmapped.
   window_.winId();
@@ -69,7 +69,7 @@ bool ClockShell::Start() {
   if (!tray_.TrayThere()) std::fputs(NO_TRAY_LINE, stderr);
   tray_.Tell(QString::fromWCharArray(BALLOON_TITLE), QString::fromWCharArray(BALLOON_TEXT));
   WatchScreens();
-  ShowClockWindow(window_, ticker_, clock_);
+  ShowClockWindow(window_, ticker_);
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -120,18 +121,44 @@ void ToShaped(QImage& image, const QRegion& area) {
   }
 }
 
+// The draws as kept from one face to the next: their pictures may go before the next face comes.
+std::vector<FaceDraw> WithoutPictures(const std::vector<FaceDraw>& draws) {
+  std::vector<FaceDraw> kept = draws;
+  for (FaceDraw& draw : kept) {
+    draw.picture = nullptr;
+    draw.blocks = nullptr;
+  }
+  return kept;
+}
+
 }  // namespace
 
+bool FaceWindow::AheadFace::Makes(const std::vector<FaceDraw>& others) const {
+  return std::equal(draws.begin(), draws.end(), others.begin(), others.end(),
+                    [](const FaceDraw& a, const FaceDraw& b) { return a.SameAs(b); });
+}
+
+bool FaceWindow::AsLeft(QSize faceSize) const {
+  // Qt may make the X window anew: what was sent went with the old one.
+  return shaped_ == !CompositingActive() && ratio_ == devicePixelRatio() && faceSize == size_ &&
+         (!put_.attached() || put_.window() == static_cast<xcb_window_t>(winId()));
+}
+
 void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
+  if (composeOnly_) {
+    ComposeAhead(faceSize, draws);
+    return;
+  }
   ++facesShown_;
+  // The face composed ahead differs from the window system's image as this face finds it: shown
+  // now or never.
+  const AheadFace ahead = std::exchange(ahead_, AheadFace());
   const bool shaped = !CompositingActive();
   const qreal ratio = devicePixelRatio();
-  bool whole = shaped != shaped_ || ratio != ratio_ || faceSize != size_;
+  const bool whole = !AsLeft(faceSize);
   if (put_.attached() && put_.window() != static_cast<xcb_window_t>(winId())) {
-    // Qt made the X window anew: what was sent went with the old one.
     put_.Detach();
     putTried_ = false;
-    whole = true;
   }
   size_ = faceSize;
   if (size_.isEmpty()) {
@@ -159,13 +186,14 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
   // only copy, the window system's image, is gone.
   const bool newFace = whole || drawn_.empty() || draws.empty() ||
                        !drawn_.front().SameAs(draws.front()) || (inStore_ && HeldFace() == nullptr);
+  if (!newFace && ahead.ready && ahead.Makes(draws)) {
+    drawn_ = ahead.draws;
+    ShowAhead(ahead);
+    return;
+  }
   const QRegion changed = newFace ? QRegion(QRect(QPoint(), size_))
                                   : FindFaceChange(drawn_, draws, size_) & QRect(QPoint(), size_);
-  drawn_ = draws;
-  for (FaceDraw& draw : drawn_) {
-    draw.picture = nullptr;
-    draw.blocks = nullptr;
-  }
+  drawn_ = WithoutPictures(draws);
   if (changed.isEmpty()) return;
   if (newFace) {
     ShowNewFace(draws);
@@ -253,6 +281,42 @@ void FaceWindow::ShowNewFace(const std::vector<FaceDraw>& draws) {
   }
 }
 
+void FaceWindow::ComposeAhead(QSize faceSize, const std::vector<FaceDraw>& draws) {
+  ahead_ = AheadFace();
+  // Only a change to the face shown, in the one image that stands for the window, is composed
+  // ahead: that image is what the pieces are found against, and it stays as it is until a face
+  // is shown.
+  QImage* held = inStore_ && AsLeft(faceSize) && !drawn_.empty() && !draws.empty() &&
+                         drawn_.front().SameAs(draws.front())
+                     ? HeldFace()
+                     : nullptr;
+  if (held == nullptr) return;
+  const QRegion changed = FindFaceChange(drawn_, draws, size_) & QRect(QPoint(), size_);
+  std::vector<QRect> rects(changed.begin(), changed.end());
+  std::int64_t pixels = 0;
+  for (const QRect& r : rects) pixels += std::int64_t{r.width()} * r.height();
+  if (pixels > aheadPixels_) return;
+  ComposePatch(rects, draws);
+  ahead_.pieces = HeldDifference(patch_, *held, shaped_, &ahead_.shapeChanged);
+  ahead_.draws = WithoutPictures(draws);
+  ahead_.ready = true;
+}
+
+void FaceWindow::ShowAhead(const AheadFace& ahead) {
+  ++shownAhead_;
+  CopyPatch();
+  ChangeShown shown;
+  if (WritePieces(ahead.pieces, ahead.shapeChanged, &shown)) Send(shown);
+}
+
+ComposeOnly::ComposeOnly(const ClockWindow& window) : window_(FaceWindowOf(window)) {
+  if (window_ != nullptr) window_->composeOnly_ = true;
+}
+
+ComposeOnly::~ComposeOnly() {
+  if (window_ != nullptr) window_->composeOnly_ = false;
+}
+
 void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>& draws) {
   std::vector<QRect> part;
   int pixels = 0;
@@ -271,6 +335,10 @@ void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>&
     }
   }
   if (!part.empty() && !ShowPart(part, draws, &shown)) return;
+  Send(shown);
+}
+
+void FaceWindow::Send(const ChangeShown& shown) {
   if (shown.written.isEmpty()) return;
   QImage& target = *HeldFace();
   if (shaped_ && (shown.shapeChanged || shape_.isEmpty())) UpdateShape(target, shown.written);
@@ -282,27 +350,38 @@ void FaceWindow::ShowChange(const QRegion& changed, const std::vector<FaceDraw>&
   }
 }
 
-bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<FaceDraw>& draws,
-                          ChangeShown* all) {
-  const QRect face(QPoint(), size_);
-  patch_.Cover(part);
-  if (!FirstDrawCovers(draws, face)) patch_.Clear();
+void FaceWindow::ComposePatch(const std::vector<QRect>& rects,
+                              const std::vector<FaceDraw>& draws) {
+  patch_.Cover(rects);
+  if (!FirstDrawCovers(draws, QRect(QPoint(), size_))) patch_.Clear();
   for (std::size_t i = 0; i < draws.size(); ++i) patch_.Paint(draws[i], i == 0);
-  if (keepCopy_ && copy_.size() == size_) {
-    for (std::size_t i = 0; i < patch_.rects().size(); ++i) {
-      const QRect& r = patch_.rects()[i];
-      for (int y = r.top(); y <= r.bottom(); ++y) {
-        const std::uint32_t* in = patch_.Row(i, y);
-        std::copy(in, in + r.width(),
-                  reinterpret_cast<std::uint32_t*>(copy_.scanLine(y)) + r.left());
-      }
+}
+
+void FaceWindow::CopyPatch() {
+  if (!keepCopy_ || copy_.size() != size_) return;
+  for (std::size_t i = 0; i < patch_.rects().size(); ++i) {
+    const QRect& r = patch_.rects()[i];
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      const std::uint32_t* in = patch_.Row(i, y);
+      std::copy(in, in + r.width(), reinterpret_cast<std::uint32_t*>(copy_.scanLine(y)) + r.left());
     }
   }
+}
+
+bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<FaceDraw>& draws,
+                          ChangeShown* all) {
+  ComposePatch(part, draws);
+  CopyPatch();
   // A resampled needle that turned a little changes only a few of the pixels it covers: the
   // window system is handed those alone.
   bool shapeChanged = false;
   const std::vector<HeldPiece> pieces =
       HeldDifference(patch_, *HeldFace(), shaped_, &shapeChanged);
+  return WritePieces(pieces, shapeChanged, all);
+}
+
+bool FaceWindow::WritePieces(const std::vector<HeldPiece>& pieces, bool shapeChanged,
+                             ChangeShown* all) {
   if (pieces.empty()) return true;
   std::vector<QRect> rects;
   for (const HeldPiece& piece : pieces) rects.push_back(piece.rect);

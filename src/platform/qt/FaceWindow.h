@@ -5,7 +5,8 @@
 // pixels that changed. Where one image stands for the window from face to face (its own on X,
 // sent straight to the window; the backing store's on the offscreen platform), that image is the
 // only face held: a tick composes its changed area apart, compares it with the image and copies
-// what differs. Elsewhere the window keeps a face of its own.
+// what differs. Elsewhere the window keeps a face of its own. The next face may be composed ahead
+// (ComposeOnly) and then costs, when it is shown, only the copy and the send.
 
 #include "platform/ClockWindow.h"
 #include "platform/qt/CompositorWatch.h"
@@ -40,7 +41,7 @@ class FaceWindow : public QWindow, public NativeWindow {
   QRect PlacedGeometry() const { return {framePosition(), asked_}; }
 
   // Shows the face that these draws make on a transparent face of `faceSize` pixels, each draw
-  // over the ones before it.
+  // over the ones before it. While a ComposeOnly lives, composes it ahead instead.
   void ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws);
 
   // The face last shown, premultiplied, one pixel per face pixel: the window's own where it keeps
@@ -55,8 +56,25 @@ class FaceWindow : public QWindow, public NativeWindow {
   void exposeEvent(QExposeEvent* event) override;
 
  private:
+  friend class ComposeOnly;
+  // The next face, composed ahead against the window system's image as the face shown left it:
+  // its draws (their pictures gone) and where patch_ differs from that image.
+  struct AheadFace {
+    bool ready = false;
+    std::vector<FaceDraw> draws;
+    std::vector<HeldPiece> pieces;
+    bool shapeChanged = false;
+    // Whether these draws make this face.
+    bool Makes(const std::vector<FaceDraw>& others) const;
+  };
+
   QSize LogicalSize(QSize faceSize) const;
+  // Whether the window is as the face shown left it for a face of this size: the same X window,
+  // scale and compositor.
+  bool AsLeft(QSize faceSize) const;
   QImage* HeldFace();
+  void ComposeAhead(QSize faceSize, const std::vector<FaceDraw>& draws);
+  void ShowAhead(const AheadFace& ahead);
   void ShowNewFace(const std::vector<FaceDraw>& draws);
   void ShowChange(const QRegion& changed, const std::vector<FaceDraw>& draws);
   // What the parts of a change put in the window system's image.
@@ -67,6 +85,10 @@ class FaceWindow : public QWindow, public NativeWindow {
   // False when the window system's image went, and with it the face.
   bool ShowPart(const std::vector<QRect>& part, const std::vector<FaceDraw>& draws,
                 ChangeShown* all);
+  void ComposePatch(const std::vector<QRect>& rects, const std::vector<FaceDraw>& draws);
+  void CopyPatch();
+  bool WritePieces(const std::vector<HeldPiece>& pieces, bool shapeChanged, ChangeShown* all);
+  void Send(const ChangeShown& shown);
   void ShowKeptChange(const QRegion& changed, const std::vector<FaceDraw>& draws);
   void Deliver(const QRegion& shown);
   void UpdateShape(const QImage& shows, const QRegion& shown);
@@ -87,6 +109,12 @@ class FaceWindow : public QWindow, public NativeWindow {
   // The changed area is composed a part at a time, so what is held beside the window system's
   // image stays small however large the face (a megabyte).
   int partPixels_ = 1 << 18;
+  // A change composed ahead is composed whole and held until its second: up to 4 MB, several
+  // times what a tick changes on a 1920 px face, while a change as large as a big face (a new
+  // needle's whole sweep) waits for its second and is composed then a part at a time.
+  int aheadPixels_ = 1 << 20;
+  bool composeOnly_ = false;
+  AheadFace ahead_;
   bool keepCopy_ = false;
   QImage copy_;
   QSize asked_;
@@ -97,9 +125,25 @@ class FaceWindow : public QWindow, public NativeWindow {
   bool shaped_ = false;
   QRegion shape_;
   std::uint64_t facesShown_ = 0;
+  // Of those, how many had been composed ahead: tests tell the two ways apart.
+  std::uint64_t shownAhead_ = 0;
 
   // Tests keep a copy of each face, set the part size and read what the window holds.
   friend struct FaceWindowSeam;
+};
+
+// While one lives, the window composes each face it is given for the face it shows next, sending
+// and showing none of it. The next face shown that these draws make costs then only the copy into
+// the window system's image and the send; any other face shown drops it.
+class ComposeOnly {
+ public:
+  explicit ComposeOnly(const ClockWindow& window);
+  ~ComposeOnly();
+  ComposeOnly(const ComposeOnly&) = delete;
+  ComposeOnly& operator=(const ComposeOnly&) = delete;
+
+ private:
+  FaceWindow* window_;
 };
 
 // The clock window that names this window, and the window a clock window names (null for none).

@@ -20,7 +20,7 @@ int RunPreview(PreviewSession& session) {
                   QString::fromStdWString(session.Folder()));
   clock.window = platform::WindowOf(window);
   window.winId();
-  SecondTicker ticker([&clock] { clock.Draw(); });
+  SecondTicker ticker(clock);
 
   // A watch ends on a file that is replaced, as editors save: every path is watched afresh after
   // each reading.
@@ -51,7 +51,7 @@ int RunPreview(PreviewSession& session) {
 
   session.Reload(clock);
   watch();
-  ShowClockWindow(window, ticker, clock);
+  ShowClockWindow(window, ticker);
   const int status = QGuiApplication::exec();
   ticker.Stop();
   ReleaseSkinImages(clock.CurrentSkin);
