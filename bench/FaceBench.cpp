@@ -127,6 +127,29 @@ void WindowTick(benchmark::State& state) {
   state.SetComplexityN(static_cast<std::int64_t>(size) * size);
 }
 
+// A tick whose face the wake before composed ahead: what a wake does before its face is on
+// screen. The compose ahead that follows, in the same wake, is left out of the time.
+void WindowShowAhead(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const SkinRecord& skin = SkinOfSize(size);
+  BenchWindow()->ResizeToFace(QSize(size, size));
+  int t = 10 * 3600 + 8 * 60;
+  const auto composeAhead = [&skin](int at) {
+    const platform::ComposeOnly ahead(platform::WindowOf(*BenchWindow()));
+    PresentFace(skin, at / 3600 % 24, at / 60 % 60, at % 60);
+  };
+  PresentFace(skin, 10, 8, 0);
+  composeAhead(t + 1);
+  for (auto _ : state) {
+    ++t;
+    PresentFace(skin, t / 3600 % 24, t / 60 % 60, t % 60);
+    state.PauseTiming();
+    composeAhead(t + 1);
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(size) * size);
+}
+
 // Two skins of the same size in turn: every present is a whole new face.
 void WindowWholeFace(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
@@ -213,23 +236,24 @@ void PrintSummary(const Collector& collector) {
   const auto& load = family("LoadSkin");
   const auto& whole = family("WindowWholeFace");
   const auto& tick = family("WindowTick");
+  const auto& ahead = family("WindowShowAhead");
   auto at = [](const std::map<std::int64_t, double>& times, std::int64_t pixels) {
     const auto found = times.find(pixels);
     return found == times.end() ? NAN : found->second;
   };
   std::printf("\nSUMMARY (%s)\n", SKINCLOCK_BENCH_PLATFORM);
-  std::printf("%6s %12s %12s %12s %12s %8s %10s %12s %12s %8s %10s\n", "dial", "compose_us",
-              "surface_us", "+dial_us", "floor_us", "ratio", "ns/px", "loadskin_us", "window_us",
-              "ratio", "tick_us");
+  std::printf("%6s %12s %12s %12s %12s %8s %10s %12s %12s %8s %10s %10s\n", "dial",
+              "compose_us", "surface_us", "+dial_us", "floor_us", "ratio", "ns/px", "loadskin_us",
+              "window_us", "ratio", "tick_us", "ahead_us");
   for (int size : SIZES) {
     const std::int64_t pixels = static_cast<std::int64_t>(size) * size;
     const double c = at(compose, pixels);
     const double f = at(floor, pixels);
     const double w = at(whole, pixels);
-    std::printf("%6d %12.1f %12.1f %12.1f %12.2f %8.2f %10.3f %12.1f %12.1f %8.2f %10.1f\n", size,
-                c, at(surface, pixels), at(dial, pixels), f, c / f,
+    std::printf("%6d %12.1f %12.1f %12.1f %12.2f %8.2f %10.3f %12.1f %12.1f %8.2f %10.1f %10.1f\n",
+                size, c, at(surface, pixels), at(dial, pixels), f, c / f,
                 c * 1000 / static_cast<double>(pixels), at(load, pixels), w, w / f,
-                at(tick, pixels));
+                at(tick, pixels), at(ahead, pixels));
   }
   std::printf(
       "growth exponent k in time ~ (W x H)^k, 120..1920 px: compose %.2f, floor %.2f, "
@@ -263,6 +287,7 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   Register("WindowWholeFace", WindowWholeFace);
   Register("WindowTick", WindowTick);
+  Register("WindowShowAhead", WindowShowAhead);
 #endif
 
   Collector collector;

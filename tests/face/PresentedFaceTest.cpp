@@ -134,6 +134,25 @@ long FirstScreenDifference(const TestWindow& window, const SkinRecord& skin) {
   }
   return -1;
 }
+
+// The window system's image against the window's face: each pixel as the window shows it, in its
+// own colour where the window is cut to its shape. -2 where that image is not the face held.
+long FirstHeldDifference(const TestWindow& window, const SkinRecord& skin) {
+  const QImage* held =
+      platform::FaceWindowSeam::HeldImage(*platform::FaceWindowOf(window.Window()));
+  if (held == nullptr) return -2;
+  const bool shaped = !platform::CompositingActive();
+  for (int y = 0; y < skin.dialHeight; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(held->constScanLine(y));
+    for (int x = 0; x < skin.dialWidth; ++x) {
+      const std::uint32_t face = window.FacePixel(x, y);
+      if (row[x] != (shaped ? platform::ShapedPixel(face) : face)) {
+        return static_cast<long>(y) * skin.dialWidth + x;
+      }
+    }
+  }
+  return -1;
+}
 #endif
 
 TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
@@ -274,12 +293,14 @@ TEST(PresentedFace, AFaceComposedAheadReachesTheWindowSystemOnlyWhenShown) {
       Present(window, skin, 3, 59, second + 1);
     }
     EXPECT_EQ(FirstDifference(window, skin, 3, 59, second), -1);
+    EXPECT_EQ(FirstHeldDifference(window, skin), -1) << "written before it was shown";
     EXPECT_EQ(FirstScreenDifference(window, skin), -1) << "sent before it was shown";
     c.between();
     const std::uint64_t ahead = platform::FaceWindowSeam::ShownAhead(face);
     Present(window, skin, 3, 59, ++second);
     EXPECT_EQ(platform::FaceWindowSeam::ShownAhead(face), ahead + (c.aheadShown ? 1 : 0));
     EXPECT_EQ(FirstDifference(window, skin, 3, 59, second), -1);
+    EXPECT_EQ(FirstHeldDifference(window, skin), -1);
     EXPECT_EQ(FirstScreenDifference(window, skin), -1);
   }
 }

@@ -32,6 +32,10 @@ struct FaceWindowSeam {
   static bool SharesMemory(const FaceWindow& window) { return window.put_.shared(); }
   // How many pixels of a change may be composed ahead.
   static void SetAheadPixels(FaceWindow& window, int pixels) { window.aheadPixels_ = pixels; }
+  // The window system's image where it is the one face held; null elsewhere.
+  static const QImage* HeldImage(FaceWindow& window) {
+    return window.inStore_ ? window.HeldFace() : nullptr;
+  }
   // Whether a face waits composed ahead, and how many faces shown had been.
   static bool ComposedAhead(const FaceWindow& window) { return window.ahead_.ready; }
   static std::uint64_t ShownAhead(const FaceWindow& window) { return window.shownAhead_; }

@@ -121,6 +121,19 @@ void ToShaped(QImage& image, const QRegion& area) {
   }
 }
 
+// The pieces of a patch as a window cut to its shape shows them.
+void ToShaped(FacePatch& patch, const std::vector<HeldPiece>& pieces) {
+  for (const HeldPiece& piece : pieces) {
+    const PixelRows rows = patch.Rows(piece.index);
+    const QRect& r = piece.rect;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      std::uint32_t* row = rows.pixels + static_cast<std::ptrdiff_t>(y - rows.top) * rows.stride +
+                           (r.left() - rows.left);
+      std::transform(row, row + r.width(), row, ShapedPixel);
+    }
+  }
+}
+
 // The draws as kept from one face to the next: their pictures may go before the next face comes.
 std::vector<FaceDraw> WithoutPictures(const std::vector<FaceDraw>& draws) {
   std::vector<FaceDraw> kept = draws;
@@ -188,7 +201,7 @@ void FaceWindow::ShowFace(QSize faceSize, const std::vector<FaceDraw>& draws) {
                        !drawn_.front().SameAs(draws.front()) || (inStore_ && HeldFace() == nullptr);
   if (!newFace && ahead.ready && ahead.Makes(draws)) {
     drawn_ = ahead.draws;
-    ShowAhead(ahead);
+    ShowAhead(ahead, draws);
     return;
   }
   const QRegion changed = newFace ? QRegion(QRect(QPoint(), size_))
@@ -298,15 +311,22 @@ void FaceWindow::ComposeAhead(QSize faceSize, const std::vector<FaceDraw>& draws
   if (pixels > aheadPixels_) return;
   ComposePatch(rects, draws);
   ahead_.pieces = HeldDifference(patch_, *held, shaped_, &ahead_.shapeChanged);
+  // Made ready to copy, so that showing them is a copy alone.
+  if (shaped_) ToShaped(patch_, ahead_.pieces);
   ahead_.draws = WithoutPictures(draws);
   ahead_.ready = true;
 }
 
-void FaceWindow::ShowAhead(const AheadFace& ahead) {
+void FaceWindow::ShowAhead(const AheadFace& ahead, const std::vector<FaceDraw>& draws) {
   ++shownAhead_;
-  CopyPatch();
+  // The patch holds shaped pixels now: the copy is painted from the draws.
+  if (keepCopy_ && copy_.size() == size_) {
+    QRegion area;
+    area.setRects(patch_.rects().data(), static_cast<int>(patch_.rects().size()));
+    Compose(copy_, area, draws, QRect(QPoint(), size_));
+  }
   ChangeShown shown;
-  if (WritePieces(ahead.pieces, ahead.shapeChanged, &shown)) Send(shown);
+  if (WritePieces(ahead.pieces, ahead.shapeChanged, false, &shown)) Send(shown);
 }
 
 ComposeOnly::ComposeOnly(const ClockWindow& window) : window_(FaceWindowOf(window)) {
@@ -377,10 +397,10 @@ bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<Face
   bool shapeChanged = false;
   const std::vector<HeldPiece> pieces =
       HeldDifference(patch_, *HeldFace(), shaped_, &shapeChanged);
-  return WritePieces(pieces, shapeChanged, all);
+  return WritePieces(pieces, shapeChanged, shaped_, all);
 }
 
-bool FaceWindow::WritePieces(const std::vector<HeldPiece>& pieces, bool shapeChanged,
+bool FaceWindow::WritePieces(const std::vector<HeldPiece>& pieces, bool shapeChanged, bool shape,
                              ChangeShown* all) {
   if (pieces.empty()) return true;
   std::vector<QRect> rects;
@@ -403,7 +423,7 @@ bool FaceWindow::WritePieces(const std::vector<HeldPiece>& pieces, bool shapeCha
     for (int y = r.top(); y <= r.bottom(); ++y) {
       const std::uint32_t* in = patch_.Row(piece.index, y) + offset;
       auto* out = reinterpret_cast<std::uint32_t*>(target->scanLine(y)) + r.left();
-      if (shaped_) {
+      if (shape) {
         std::transform(in, in + r.width(), out, ShapedPixel);
       } else {
         std::copy(in, in + r.width(), out);

@@ -74,7 +74,7 @@ class FaceWindow : public QWindow, public NativeWindow {
   bool AsLeft(QSize faceSize) const;
   QImage* HeldFace();
   void ComposeAhead(QSize faceSize, const std::vector<FaceDraw>& draws);
-  void ShowAhead(const AheadFace& ahead);
+  void ShowAhead(const AheadFace& ahead, const std::vector<FaceDraw>& draws);
   void ShowNewFace(const std::vector<FaceDraw>& draws);
   void ShowChange(const QRegion& changed, const std::vector<FaceDraw>& draws);
   // What the parts of a change put in the window system's image.
@@ -87,7 +87,9 @@ class FaceWindow : public QWindow, public NativeWindow {
                 ChangeShown* all);
   void ComposePatch(const std::vector<QRect>& rects, const std::vector<FaceDraw>& draws);
   void CopyPatch();
-  bool WritePieces(const std::vector<HeldPiece>& pieces, bool shapeChanged, ChangeShown* all);
+  // `shape`: the pieces are still the face's own pixels, to be shaped on the way.
+  bool WritePieces(const std::vector<HeldPiece>& pieces, bool shapeChanged, bool shape,
+                   ChangeShown* all);
   void Send(const ChangeShown& shown);
   void ShowKeptChange(const QRegion& changed, const std::vector<FaceDraw>& draws);
   void Deliver(const QRegion& shown);
