@@ -8,10 +8,7 @@
 #include "face/DrawClock.h"
 #include "face/TimeSample.h"
 #include "FaceWindowSeam.h"
-#include "platform/Files.h"
-#include "platform/Surface.h"
 #include "platform/qt/FaceWindow.h"
-#include "skin/ReadSkin.h"
 #include "SkinFiles.h"
 #include "TestWindow.h"
 
@@ -33,10 +30,6 @@ constexpr long long START = 1'767'225'598;
 
 long long wallClock = 0;
 long long ReadWallClock() { return wallClock; }
-
-SkinRecord ReadFixture(const std::filesystem::path& folder) {
-  return ReadSkin(WidePath(std::filesystem::absolute(folder)) + platform::PATH_SEPARATOR).skin;
-}
 
 // The zone the faces are read in, for one test.
 class ZoneForTest {
@@ -61,7 +54,7 @@ class ZoneForTest {
 class TickAhead : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseSkin(ReadFixture(FixtureSkin("Small")));
+    UseSkin(ReadSkinAt(FixtureSkin("Small")));
     wallClock = START * SECOND + 300 * MS;
     Wake(wallClock, true);
   }
@@ -91,16 +84,9 @@ class TickAhead : public ::testing::Test {
   // The first pixel where the window's face differs from the skin's face composed whole for the
   // second; -1 when none.
   long FirstDifference(long long second) const {
-    const SkinRecord& skin = clock_.CurrentSkin;
     const TimeSample time = SampleAt(static_cast<std::time_t>(second));
-    platform::Surface whole(skin.dialWidth, skin.dialHeight);
-    ComposeFace(skin, time.Hour(), time.Minute(), time.Second(), whole);
-    for (int y = 0; y < skin.dialHeight; ++y) {
-      for (int x = 0; x < skin.dialWidth; ++x) {
-        if (window_.FacePixel(x, y) != whole.PixelAt(x, y)) return y * skin.dialWidth + x;
-      }
-    }
-    return -1;
+    return ::FirstDifference(window_, clock_.CurrentSkin, time.Hour(), time.Minute(),
+                             time.Second());
   }
 
   ZoneForTest zone_{"UTC0"};
@@ -130,16 +116,8 @@ TEST_F(TickAhead, EachSecondIsComposedInTheWakeBeforeAndShownAtItNeverEarly) {
 // ahead no longer fits, and the ticks after it composed ahead again.
 TEST_F(TickAhead, WhatComesBetweenComposeAndSecondLeavesNoStaleFace) {
   ThemeSkins skins;
-  const std::wstring moved = skins.Add("Small");
-  {
-    // The same pictures and size, the second needle's pivot elsewhere.
-    const std::filesystem::path settings = skins.Folder(moved) / "setting.xml";
-    std::string text = ReadFile(settings);
-    const std::size_t at = text.find("<centerY>12</centerY>");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 21, "<centerY>3</centerY>");
-    WriteFile(settings, text);
-  }
+  const std::wstring moved = skins.AddSmallWithSecondPivotMoved();
+  ASSERT_FALSE(moved.empty());
   const struct {
     const char* what;
     // Called with the second the face was composed ahead for; leaves it to the case to wake.
@@ -163,13 +141,13 @@ TEST_F(TickAhead, WhatComesBetweenComposeAndSecondLeavesNoStaleFace) {
        false},
       {"a skin of another size",
        [&](long long s) {
-         UseSkin(ReadFixture(FixtureSkin("Large")));
+         UseSkin(ReadSkinAt(FixtureSkin("Large")));
          Wake(s * SECOND + MS);
        },
        false},
       {"a skin of the same size",
        [&](long long s) {
-         UseSkin(ReadFixture(skins.Folder(moved)));
+         UseSkin(ReadSkinAt(skins.Folder(moved)));
          Wake(s * SECOND + MS);
        },
        false},

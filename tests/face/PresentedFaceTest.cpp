@@ -91,20 +91,6 @@ void Present(const TestWindow& window, const SkinRecord& skin, int hour, int min
   frame.Present();
 }
 
-// The first pixel where the window's face differs from the face composed whole; -1 when none.
-long FirstDifference(const TestWindow& window, const SkinRecord& skin, int hour, int minute,
-                     int second) {
-  platform::Surface whole(skin.dialWidth, skin.dialHeight);
-  ComposeFace(skin, hour, minute, second, whole);
-  for (int y = 0; y < skin.dialHeight; ++y) {
-    for (int x = 0; x < skin.dialWidth; ++x) {
-      if (window.FacePixel(x, y) != whole.PixelAt(x, y))
-        return static_cast<long>(y) * skin.dialWidth + x;
-    }
-  }
-  return -1;
-}
-
 #ifndef _WIN32
 // What reaches the window system equals the face, or, cut to its shape without a compositor,
 // each pixel's own colour where it shows. Compared in colour only: the alpha the window system

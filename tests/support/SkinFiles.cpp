@@ -1,5 +1,7 @@
 #include "SkinFiles.h"
 
+#include "platform/Files.h"
+#include "skin/ReadSkin.h"
 #include "skin/SkinFolder.h"
 
 #include <fstream>
@@ -109,3 +111,19 @@ std::wstring ThemeSkins::Add(const char* fixture) {
 }
 
 fs::path ThemeSkins::Folder(const std::wstring& name) const { return FsPath(SkinsFolder() + name); }
+
+std::wstring ThemeSkins::AddSmallWithSecondPivotMoved() {
+  const std::wstring name = Add("Small");
+  const fs::path settings = Folder(name) / "setting.xml";
+  std::string text = ReadFile(settings);
+  const std::string pivot = "<centerY>12</centerY>";
+  const std::size_t at = text.find(pivot);
+  if (at == std::string::npos) return {};
+  text.replace(at, pivot.size(), "<centerY>3</centerY>");
+  WriteFile(settings, text);
+  return name;
+}
+
+SkinRecord ReadSkinAt(const fs::path& folder) {
+  return ReadSkin(WidePath(fs::absolute(folder)) + platform::PATH_SEPARATOR).skin;
+}

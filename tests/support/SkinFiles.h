@@ -3,6 +3,8 @@
 // executable. Folder names begin with a full stop, so a catalogue listing run at the same time
 // by another test process never offers them.
 
+#include "skin/SkinRecord.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ std::string ReadFile(const std::filesystem::path& path);
 std::filesystem::path FixtureSkin(const char* name);
 std::filesystem::path Corpus(const char* relative);
 
+// The skin in a folder as the clock reads it; an empty record where it is refused.
+SkinRecord ReadSkinAt(const std::filesystem::path& folder);
+
 // A new empty folder of this process's own in the temporary folder; the caller removes it.
 std::filesystem::path MakeScratchFolder();
 
@@ -32,6 +37,9 @@ class ThemeSkins {
   std::wstring Add(const char* fixture);
   // The skin folder of a name given by Add.
   std::filesystem::path Folder(const std::wstring& name) const;
+  // A copy of the Small fixture with the same pictures and size, its second needle's pivot
+  // elsewhere: a skin change that keeps the face's size and dial. Empty when it can't be made.
+  std::wstring AddSmallWithSecondPivotMoved();
 
  private:
   std::vector<std::filesystem::path> made_;

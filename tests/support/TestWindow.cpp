@@ -1,5 +1,22 @@
 #include "TestWindow.h"
 
+#include "face/DrawClock.h"
+#include "platform/Surface.h"
+
+long FirstDifference(const TestWindow& window, const SkinRecord& skin, int hour, int minute,
+                     int second) {
+  platform::Surface whole(skin.dialWidth, skin.dialHeight);
+  ComposeFace(skin, hour, minute, second, whole);
+  for (int y = 0; y < skin.dialHeight; ++y) {
+    for (int x = 0; x < skin.dialWidth; ++x) {
+      if (window.FacePixel(x, y) != whole.PixelAt(x, y)) {
+        return static_cast<long>(y) * skin.dialWidth + x;
+      }
+    }
+  }
+  return -1;
+}
+
 #ifdef _WIN32
 #include "platform/win32/ClockWindowWin32.h"
 #include "platform/win32/PresentedFaces.h"

@@ -36,6 +36,11 @@ class TestWindow {
   [[maybe_unused]] void* faces_ = nullptr;
 };
 
+// The first pixel (y x width + x) where the window's face differs from the skin's face composed
+// whole for this time; -1 when none.
+long FirstDifference(const TestWindow& window, const SkinRecord& skin, int hour, int minute,
+                     int second);
+
 // A clock with no skin yet, drawn on the test window; made after the window and gone before it.
 inline Clock ClockOn(const TestWindow& window) {
   Clock clock;

@@ -6,10 +6,7 @@
 
 #include "face/DrawClock.h"
 #include "face/TimeSample.h"
-#include "platform/Files.h"
-#include "platform/Surface.h"
 #include "platform/win32/ClockWindowWin32.h"
-#include "skin/ReadSkin.h"
 #include "SkinFiles.h"
 #include "TestWindow.h"
 
@@ -36,14 +33,10 @@ long long ReadWallClock() {
   return now;
 }
 
-SkinRecord ReadFixture(const std::filesystem::path& folder) {
-  return ReadSkin(WidePath(std::filesystem::absolute(folder)) + platform::PATH_SEPARATOR).skin;
-}
-
 class ComposedAhead : public ::testing::Test {
  protected:
   void SetUp() override {
-    clock_.CurrentSkin = ReadFixture(FixtureSkin("Small"));
+    clock_.CurrentSkin = ReadSkinAt(FixtureSkin("Small"));
     ASSERT_TRUE(HasFace(clock_.CurrentSkin));
     clock_.window.Resize(clock_.CurrentSkin.dialWidth, clock_.CurrentSkin.dialHeight);
     step = 0;
@@ -67,17 +60,10 @@ class ComposedAhead : public ::testing::Test {
   // The first pixel where the window's face differs from the skin's face composed whole for the
   // second; -1 when none.
   long FirstDifference(long long second) const {
-    const SkinRecord& skin = clock_.CurrentSkin;
     const TimeSample time =
         SampleAt(static_cast<std::time_t>(second - FILETIME_SECONDS_OF_1970));
-    platform::Surface whole(skin.dialWidth, skin.dialHeight);
-    ComposeFace(skin, time.Hour(), time.Minute(), time.Second(), whole);
-    for (int y = 0; y < skin.dialHeight; ++y) {
-      for (int x = 0; x < skin.dialWidth; ++x) {
-        if (window_.FacePixel(x, y) != whole.PixelAt(x, y)) return y * skin.dialWidth + x;
-      }
-    }
-    return -1;
+    return ::FirstDifference(window_, clock_.CurrentSkin, time.Hour(), time.Minute(),
+                             time.Second());
   }
 
   // The wake the ticker asks for ahead of the next second, which composes that second's face
@@ -117,19 +103,11 @@ TEST_F(ComposedAhead, EachSecondIsComposedBeforeItAndShownAtItNeverEarly) {
 // current second's face, and the second after it shown at its start.
 TEST_F(ComposedAhead, WhatComesBetweenComposeAndSecondLeavesNoStaleOrEarlyFace) {
   ThemeSkins skins;
-  const std::wstring moved = skins.Add("Small");
-  {
-    // The same pictures and size, the second needle's pivot elsewhere.
-    const std::filesystem::path settings = skins.Folder(moved) / "setting.xml";
-    std::string text = ReadFile(settings);
-    const std::size_t at = text.find("<centerY>12</centerY>");
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, 21, "<centerY>3</centerY>");
-    WriteFile(settings, text);
-  }
+  const std::wstring moved = skins.AddSmallWithSecondPivotMoved();
+  ASSERT_FALSE(moved.empty());
   const auto changeSkin = [this](const std::filesystem::path& folder) {
     // As the loading of a skin does, at the test's time.
-    clock_.CurrentSkin = ReadFixture(folder);
+    clock_.CurrentSkin = ReadSkinAt(folder);
     clock_.window.Resize(clock_.CurrentSkin.dialWidth, clock_.CurrentSkin.dialHeight);
     clock_.DrawAt(SampleAt(static_cast<std::time_t>(wallClock / SECOND - FILETIME_SECONDS_OF_1970)));
   };
