@@ -186,10 +186,11 @@ void LoadSkinOfSize(benchmark::State& state) {
   state.SetComplexityN(static_cast<std::int64_t>(size) * size);
 }
 
-void Register(const char* name, void (*function)(benchmark::State&)) {
+benchmark::internal::Benchmark* Register(const char* name,
+                                         void (*function)(benchmark::State&)) {
   auto* b = benchmark::RegisterBenchmark(name, function);
   for (int size : SIZES) b->Arg(size);
-  b->Unit(benchmark::kMicrosecond)->UseRealTime()->Complexity(benchmark::oN);
+  return b->Unit(benchmark::kMicrosecond)->UseRealTime()->Complexity(benchmark::oN);
 }
 
 // Keeps each family's time per iteration by pixel count for the summary.
@@ -287,7 +288,9 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   Register("WindowWholeFace", WindowWholeFace);
   Register("WindowTick", WindowTick);
-  Register("WindowShowAhead", WindowShowAhead);
+  // The untimed compose ahead costs tens of times the show: a count of its own, or the
+  // iterations that fill the run's time would take minutes.
+  Register("WindowShowAhead", WindowShowAhead)->Iterations(400);
 #endif
 
   Collector collector;
