@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace platform {
 
@@ -43,35 +44,130 @@ ColumnSpan QuadColumns(const FaceQuad& quad, int top, int bottom, int width) {
   return span;
 }
 
+std::shared_ptr<const PictureOutline> OutlineOf(const PictureRows& picture) {
+  if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) return nullptr;
+  auto outline = std::make_shared<PictureOutline>();
+  outline->width = picture.width;
+  outline->height = picture.height;
+  std::vector<PixelRect>& pieces = outline->pieces;
+  for (int top = 0; top < picture.height; top += OUTLINE_STRIP_ROWS) {
+    const int bottom = std::min(picture.height, top + OUTLINE_STRIP_ROWS);
+    int left = picture.width;
+    int right = 0;
+    for (int y = top; y < bottom; ++y) {
+      const std::uint32_t* row = picture.pixels + static_cast<std::ptrdiff_t>(y) * picture.stride;
+      // Only what lies outside the columns found so far needs a look.
+      int first = 0;
+      while (first < left && row[first] == 0) ++first;
+      left = std::min(left, first);
+      int last = picture.width;
+      while (last > right && row[last - 1] == 0) --last;
+      right = std::max(right, last);
+    }
+    if (left >= right) continue;
+    PixelRect* const above = pieces.empty() ? nullptr : &pieces.back();
+    if (above != nullptr && above->bottom == top && above->left == left && above->right == right) {
+      above->bottom = bottom;
+    } else {
+      pieces.push_back({left, top, right, bottom});
+    }
+  }
+  // Each piece is taken OUTLINE_REACH wider all round.
+  double covered = 0;
+  for (const PixelRect& p : pieces) {
+    covered += (p.right - p.left + 2 * OUTLINE_REACH) * (p.bottom - p.top + 2 * OUTLINE_REACH);
+  }
+  if (covered >= static_cast<double>(picture.width) * picture.height) {
+    pieces.assign(1, {0, 0, picture.width, picture.height});
+  }
+  return outline;
+}
+
+namespace {
+
+// The quads a draw can put colour in: its outline's pieces, or its whole rectangle, each
+// OUTLINE_REACH wider all round along the picture's own axes.
+void AddFootprint(const PlacedDraw& draw, std::vector<FaceQuad>* quads) {
+  const FacePoint* c = draw.quad.corners;
+  const PictureOutline* outline = draw.outline.get();
+  // Without an outline the rectangle counts as a picture of one pixel, its margin face pixels.
+  const double width = outline != nullptr ? outline->width : 1;
+  const double height = outline != nullptr ? outline->height : 1;
+  const FacePoint across{(c[1].x - c[0].x) / width, (c[1].y - c[0].y) / width};
+  const FacePoint down{(c[3].x - c[0].x) / height, (c[3].y - c[0].y) / height};
+  // In picture pixels: OUTLINE_REACH, and never less than that in face pixels.
+  const auto margin = [&](const FacePoint& step) {
+    const double length = std::hypot(step.x, step.y);
+    if (!(length > 0)) return OUTLINE_REACH;
+    return outline != nullptr ? OUTLINE_REACH * std::max(1.0, 1 / length) : OUTLINE_REACH / length;
+  };
+  const double marginAcross = margin(across);
+  const double marginDown = margin(down);
+  const auto at = [&](double u, double v) {
+    return FacePoint{c[0].x + across.x * u + down.x * v, c[0].y + across.y * u + down.y * v};
+  };
+  const auto add = [&](double left, double top, double right, double bottom) {
+    left -= marginAcross;
+    right += marginAcross;
+    top -= marginDown;
+    bottom += marginDown;
+    quads->push_back({{at(left, top), at(right, top), at(right, bottom), at(left, bottom)}});
+  };
+  if (outline == nullptr) {
+    add(0, 0, 1, 1);
+    return;
+  }
+  for (const PixelRect& p : outline->pieces) add(p.left, p.top, p.right, p.bottom);
+}
+
+}  // namespace
+
 std::vector<PixelRect> ChangedArea(const std::vector<PlacedDraw>& before,
                                    const std::vector<PlacedDraw>& after, int width, int height) {
-  std::vector<const FaceQuad*> differing;
+  std::vector<FaceQuad> quads;
   for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
     const bool had = i < before.size();
     const bool has = i < after.size();
     if (had && has && before[i].SameAs(after[i])) continue;
-    if (had) differing.push_back(&before[i].quad);
-    if (has) differing.push_back(&after[i].quad);
+    if (had) AddFootprint(before[i], &quads);
+    if (has) AddFootprint(after[i], &quads);
   }
   std::vector<PixelRect> area;
-  if (differing.empty() || width <= 0 || height <= 0) return area;
-  std::vector<ColumnSpan> spans;
-  for (int top = 0; top < height; top += FACE_BAND_ROWS) {
-    const int bottom = std::min(height, top + FACE_BAND_ROWS);
-    spans.clear();
-    for (const FaceQuad* quad : differing) {
-      const ColumnSpan span = QuadColumns(*quad, top, bottom, width);
-      if (!span.Empty()) spans.push_back(span);
+  if (quads.empty() || width <= 0 || height <= 0) return area;
+  // Each quad's columns in each band it meets, then band by band left to right.
+  struct BandSpan {
+    int band;
+    ColumnSpan span;
+  };
+  std::vector<BandSpan> spans;
+  const int bands = (height + FACE_BAND_ROWS - 1) / FACE_BAND_ROWS;
+  for (const FaceQuad& quad : quads) {
+    double top = INFINITY;
+    double bottom = -INFINITY;
+    for (const FacePoint& corner : quad.corners) {
+      top = std::min(top, corner.y);
+      bottom = std::max(bottom, corner.y);
     }
-    std::sort(spans.begin(), spans.end(),
-              [](const ColumnSpan& a, const ColumnSpan& b) { return a.left < b.left; });
-    const std::size_t first = area.size();
-    for (const ColumnSpan& span : spans) {
-      if (area.size() > first && span.left <= area.back().right) {
-        area.back().right = std::max(area.back().right, span.right);
-      } else {
-        area.push_back({span.left, top, span.right, bottom});
-      }
+    // Not a number, or off the face above or below.
+    if (!(top <= bottom) || bottom < 0 || top > height) continue;
+    const int first = static_cast<int>(std::max(0.0, std::floor(top / FACE_BAND_ROWS)));
+    const int last = static_cast<int>(std::min(bands - 1.0, std::floor(bottom / FACE_BAND_ROWS)));
+    for (int band = first; band <= last; ++band) {
+      const int y0 = band * FACE_BAND_ROWS;
+      const ColumnSpan span = QuadColumns(quad, y0, std::min(height, y0 + FACE_BAND_ROWS), width);
+      if (!span.Empty()) spans.push_back({band, span});
+    }
+  }
+  std::sort(spans.begin(), spans.end(), [](const BandSpan& a, const BandSpan& b) {
+    return a.band != b.band ? a.band < b.band : a.span.left < b.span.left;
+  });
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const BandSpan& s = spans[i];
+    if (i > 0 && spans[i - 1].band == s.band && s.span.left <= area.back().right) {
+      area.back().right = std::max(area.back().right, s.span.right);
+    } else {
+      const int y0 = s.band * FACE_BAND_ROWS;
+      area.push_back({s.span.left, y0, s.span.right, std::min(height, y0 + FACE_BAND_ROWS)});
     }
   }
   return area;

@@ -1,11 +1,14 @@
 #pragma once
 // Which face pixels a redraw must cover between two faces, from the draws alone: each draw is a
 // picture placed on the face through an affine transform, so its footprint is the quadrilateral
-// its picture's rectangle maps to. Pure arithmetic, the same on both platforms.
+// its picture's rectangle maps to, or, for a picture mostly transparent, the quadrilaterals its
+// own outline maps to. Pure arithmetic, the same on both platforms.
 
 #include "platform/PixelRect.h"
+#include "platform/Resample.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -20,14 +23,43 @@ struct FaceQuad {
   FacePoint corners[4];
 };
 
+// A picture's rows are outlined in strips this tall: a needle's blade narrows and widens along
+// its length, and a strip is as wide as its widest row.
+constexpr int OUTLINE_STRIP_ROWS = 8;
+
+// Where a picture holds pixels that are not transparent, in its own pixels: rectangles, one for a
+// strip of rows or for several strips in a row that hold the same columns, top to bottom. No
+// rectangle for a strip of transparent rows.
+struct PictureOutline {
+  int width = 0;
+  int height = 0;
+  std::vector<PixelRect> pieces;
+};
+
+// The outline of a picture of premultiplied pixels, computed once where it is decoded: one piece,
+// the whole picture, when pieces would cover no less (an opaque dial); none for a picture wholly
+// transparent. Null for a picture with no pixels.
+std::shared_ptr<const PictureOutline> OutlineOf(const PictureRows& picture);
+
 // One draw as the change finding sees it. `key` names the picture's pixels and is never reused
 // for other pixels; two draws with the same key and the same quad put the same pixels down.
 struct PlacedDraw {
   std::int64_t key = 0;
+  // The picture's rectangle on the face: corner 0 its top left, 1 its top right, 3 its bottom
+  // left.
   FaceQuad quad;
+  // The outline of the picture `key` names, mapped as the rectangle is; null when not known, for
+  // the whole rectangle. Follows from the key, so not compared.
+  std::shared_ptr<const PictureOutline> outline;
 
   bool SameAs(const PlacedDraw& other) const;
 };
+
+// How far past a pixel that is not transparent a draw can put colour down, in picture pixels:
+// the resampler's taps reach a pixel and a half from a point's own pixel, and GDI+, whose pixel
+// centres sit on whole coordinates, up to about a pixel and a fifth the other way once turned.
+// Never less than this in face pixels either, for a picture drawn smaller than it is.
+constexpr double OUTLINE_REACH = 2;
 
 // Rows are taken in bands this tall: tight enough that a slanted needle's footprint stays
 // narrow, few enough that the area stays a short list.
@@ -47,9 +79,10 @@ ColumnSpan QuadColumns(const FaceQuad& quad, int top, int bottom, int width);
 
 // The face pixels (width x height) that can differ between the face `before` makes and the one
 // `after` makes, each face its draws in order over the ones before: what every draw that differs
-// covered before or covers now. Draws are compared by position in the list. The rectangles come
-// in bands of FACE_BAND_ROWS rows, top to bottom, and within a band left to right, apart and not
-// touching: a needle's footprint, not its bounding box. Empty when nothing differs.
+// covered before or covers now, its outline (or its rectangle) and OUTLINE_REACH around it.
+// Draws are compared by position in the list. The rectangles come in bands of FACE_BAND_ROWS
+// rows, top to bottom, and within a band left to right, apart and not touching: a needle's
+// footprint, not its bounding box. Empty when nothing differs.
 std::vector<PixelRect> ChangedArea(const std::vector<PlacedDraw>& before,
                                    const std::vector<PlacedDraw>& after, int width, int height);
 

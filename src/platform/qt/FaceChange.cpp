@@ -14,6 +14,7 @@ PlacedDraw PlacedOf(const FaceDraw& draw) {
       draw.world.map(draw.target.bottomRight()), draw.world.map(draw.target.bottomLeft())};
   PlacedDraw placed;
   placed.key = draw.key;
+  placed.outline = draw.outline;
   for (int i = 0; i < 4; ++i) placed.quad.corners[i] = {corners[i].x(), corners[i].y()};
   return placed;
 }

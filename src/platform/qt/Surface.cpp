@@ -66,7 +66,7 @@ int Surface::Height() const { return impl_->height; }
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
   if (image.picture().isNull()) return;
   const FaceDraw draw{&image.picture(), image.picture().cacheKey(), QRectF(x, y, width, height),
-                      impl_->world, image.blocks()};
+                      impl_->world, image.blocks(), image.outline()};
   if (impl_->record != nullptr) {
     impl_->record->push_back(draw);
     return;

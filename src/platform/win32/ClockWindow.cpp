@@ -110,8 +110,10 @@ KeptFace* FaceForFrame(HWND window, int width, int height, std::int64_t dial, bo
   return kept;
 }
 
-// Whether the quad's bounding box meets any rectangle of the area, a pixel of resampling wider.
+// Whether the quad's bounding box meets any rectangle of the area, as far wider as a draw can
+// reach past its picture and a pixel more.
 bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
+  constexpr double reach = OUTLINE_REACH + 1;
   double left = quad.corners[0].x, right = left, top = quad.corners[0].y, bottom = top;
   for (const FacePoint& corner : quad.corners) {
     left = std::min(left, corner.x);
@@ -120,7 +122,8 @@ bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
     bottom = std::max(bottom, corner.y);
   }
   for (const PixelRect& r : area) {
-    if (left - 1 < r.right && right + 1 > r.left && top - 1 < r.bottom && bottom + 1 > r.top) {
+    if (left - reach < r.right && right + reach > r.left && top - reach < r.bottom &&
+        bottom + reach > r.top) {
       return true;
     }
   }

@@ -60,7 +60,7 @@ int Surface::Height() const { return impl_->height; }
 
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
   if (impl_->record != nullptr) {
-    RecordedDraw draw{&image, x, y, width, height, {}, {image.key(), {}}};
+    RecordedDraw draw{&image, x, y, width, height, {}, {image.key(), {}, image.outline()}};
     impl_->world.GetElements(draw.world);
     Gdiplus::PointF corners[4] = {
         {static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y)},
