@@ -50,6 +50,10 @@ std::shared_ptr<const PictureOutline> OutlineOf(const PictureRows& picture) {
   outline->width = picture.width;
   outline->height = picture.height;
   std::vector<PixelRect>& pieces = outline->pieces;
+  // The columns every strip of the last piece holds: a strip joins the piece while no edge of
+  // the piece lies more than OUTLINE_SLACK columns outside any of its strips.
+  int innerLeft = 0;
+  int innerRight = 0;
   for (int top = 0; top < picture.height; top += OUTLINE_STRIP_ROWS) {
     const int bottom = std::min(picture.height, top + OUTLINE_STRIP_ROWS);
     int left = picture.width;
@@ -66,10 +70,16 @@ std::shared_ptr<const PictureOutline> OutlineOf(const PictureRows& picture) {
     }
     if (left >= right) continue;
     PixelRect* const above = pieces.empty() ? nullptr : &pieces.back();
-    if (above != nullptr && above->bottom == top && above->left == left && above->right == right) {
-      above->bottom = bottom;
+    if (above != nullptr && above->bottom == top &&
+        std::max(innerLeft, left) - std::min(above->left, left) <= OUTLINE_SLACK &&
+        std::max(above->right, right) - std::min(innerRight, right) <= OUTLINE_SLACK) {
+      *above = {std::min(above->left, left), above->top, std::max(above->right, right), bottom};
+      innerLeft = std::max(innerLeft, left);
+      innerRight = std::min(innerRight, right);
     } else {
       pieces.push_back({left, top, right, bottom});
+      innerLeft = left;
+      innerRight = right;
     }
   }
   // Each piece is taken OUTLINE_REACH wider all round.
@@ -158,16 +168,26 @@ std::vector<PixelRect> ChangedArea(const std::vector<PlacedDraw>& before,
       if (!span.Empty()) spans.push_back({band, span});
     }
   }
-  std::sort(spans.begin(), spans.end(), [](const BandSpan& a, const BandSpan& b) {
-    return a.band != b.band ? a.band < b.band : a.span.left < b.span.left;
-  });
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    const BandSpan& s = spans[i];
-    if (i > 0 && spans[i - 1].band == s.band && s.span.left <= area.back().right) {
-      area.back().right = std::max(area.back().right, s.span.right);
-    } else {
-      const int y0 = s.band * FACE_BAND_ROWS;
-      area.push_back({s.span.left, y0, s.span.right, std::min(height, y0 + FACE_BAND_ROWS)});
+  // Band by band (a count of each band's spans places them), then left to right within one.
+  std::vector<std::size_t> starts(static_cast<std::size_t>(bands) + 1, 0);
+  for (const BandSpan& s : spans) ++starts[static_cast<std::size_t>(s.band) + 1];
+  for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+  std::vector<ColumnSpan> byBand(spans.size());
+  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+  for (const BandSpan& s : spans) byBand[next[static_cast<std::size_t>(s.band)]++] = s.span;
+  for (int band = 0; band < bands; ++band) {
+    const auto first = byBand.begin() + static_cast<std::ptrdiff_t>(starts[band]);
+    const auto last = byBand.begin() + static_cast<std::ptrdiff_t>(starts[band + 1]);
+    std::sort(first, last,
+              [](const ColumnSpan& a, const ColumnSpan& b) { return a.left < b.left; });
+    const int y0 = band * FACE_BAND_ROWS;
+    const std::size_t opened = area.size();
+    for (auto span = first; span != last; ++span) {
+      if (area.size() > opened && span->left <= area.back().right) {
+        area.back().right = std::max(area.back().right, span->right);
+      } else {
+        area.push_back({span->left, y0, span->right, std::min(height, y0 + FACE_BAND_ROWS)});
+      }
     }
   }
   return area;

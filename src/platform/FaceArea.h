@@ -27,9 +27,13 @@ struct FaceQuad {
 // its length, and a strip is as wide as its widest row.
 constexpr int OUTLINE_STRIP_ROWS = 8;
 
+// A piece of an outline takes in strips whose columns differ by no more than this at each side:
+// a tapering needle is a few pieces rather than one for each strip.
+constexpr int OUTLINE_SLACK = 2;
+
 // Where a picture holds pixels that are not transparent, in its own pixels: rectangles, one for a
-// strip of rows or for several strips in a row that hold the same columns, top to bottom. No
-// rectangle for a strip of transparent rows.
+// strip of rows or for several strips in a row that hold about the same columns, top to bottom.
+// No rectangle for a strip of transparent rows.
 struct PictureOutline {
   int width = 0;
   int height = 0;
