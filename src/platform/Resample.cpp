@@ -201,6 +201,35 @@ SKINCLOCK_AVX2 inline void StoreLanes(std::uint32_t* out, int left, __m256i step
                          _mm256_cmpgt_epi32(_mm256_set1_epi32(left), steps), value);
 }
 
+// One row of taps of eight points, each point's left and right neighbours at src + offset.
+SKINCLOCK_AVX2 inline void PairRow(const std::uint32_t* src, const std::int32_t* offsets,
+                                   __m256i* left, __m256i* right) {
+  const auto pair = [&](int a, int b) {
+    return _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + offsets[a])),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + offsets[b])));
+  };
+  // Points 0, 1 | 4, 5 and 2, 3 | 6, 7: the shuffles then give the lanes in order.
+  const __m256 low = _mm256_castsi256_ps(
+      _mm256_inserti128_si256(_mm256_castsi128_si256(pair(0, 1)), pair(4, 5), 1));
+  const __m256 high = _mm256_castsi256_ps(
+      _mm256_inserti128_si256(_mm256_castsi128_si256(pair(2, 3)), pair(6, 7), 1));
+  *left = _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+  *right = _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// Whether every block in columns [c0, c1] and rows [r0, r1] is unmarked.
+inline bool BlocksUnmarked(const PictureRows& p, int c0, int c1, int r0, int r1) {
+  const int columns = BlockColumns(p);
+  for (int r = r0; r <= r1; ++r) {
+    const std::int32_t* row = p.blocks + static_cast<std::ptrdiff_t>(r) * columns;
+    for (int c = c0; c <= c1; ++c) {
+      if (row[c] != 0) return false;
+    }
+  }
+  return true;
+}
+
 template <bool COPY>
 SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p, std::int64_t u0,
                            std::int64_t v0, const Fixed& k, int count) {
@@ -220,42 +249,122 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p, std::int64_
   const __m256i blockColumns = _mm256_set1_epi32(BlockColumns(p));
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const auto* src = reinterpret_cast<const std::int32_t*>(p.pixels);
+  const int lastColumn = BlockColumns(p) - 1;
+  const int lastBlockRow = (p.height + PICTURE_BLOCK - 1) / PICTURE_BLOCK - 1;
+  // The first and the last of the eight points, in the vectors' own 32 bits. Each tap index is
+  // linear along the run, so between them lie those of all eight.
+  auto uFirst = static_cast<std::int32_t>(u0);
+  auto vFirst = static_cast<std::int32_t>(v0);
+  const auto uSpan = static_cast<std::int32_t>(k.ux * 7);
+  const auto vSpan = static_cast<std::int32_t>(k.vx * 7);
+  const auto uStep = static_cast<std::int32_t>(k.ux * 8);
+  const auto vStep = static_cast<std::int32_t>(k.vx * 8);
   int x = 0;
-  for (; x < count; x += 8) {
+  for (; x < count; x += 8, uFirst += uStep, vFirst += vStep) {
+    const int iA = uFirst >> FRACTION_BITS, iB = (uFirst + uSpan) >> FRACTION_BITS;
+    const int jA = vFirst >> FRACTION_BITS, jB = (vFirst + vSpan) >> FRACTION_BITS;
+    const int iLow = std::min(iA, iB), iHigh = std::max(iA, iB);
+    const int jLow = std::min(jA, jB), jHigh = std::max(jA, jB);
     const __m256i i = _mm256_srai_epi32(u, FRACTION_BITS);
     const __m256i j = _mm256_srai_epi32(v, FRACTION_BITS);
-    const __m256i i1 = _mm256_add_epi32(i, one);
-    const __m256i j1 = _mm256_add_epi32(j, one);
-    const __m256i inI = InsideWide(i, width), inI1 = InsideWide(i1, width);
-    const __m256i inJ = InsideWide(j, height), inJ1 = InsideWide(j1, height);
-    // A tap is read only when it lies in the picture; i = -1 fails the (i >= 0) half below.
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i i0ok = _mm256_and_si256(inI, _mm256_cmpgt_epi32(i1, zero));
-    const __m256i j0ok = _mm256_and_si256(inJ, _mm256_cmpgt_epi32(j1, zero));
-    const __m256i i1ok = _mm256_and_si256(inI1, _mm256_cmpgt_epi32(width, i1));
-    const __m256i j1ok = _mm256_and_si256(inJ1, _mm256_cmpgt_epi32(height, j1));
-    const __m256i any = _mm256_and_si256(inI, inJ);
     if (p.blocks != nullptr) {
-      // Lanes whose taps all fall in unmarked blocks are transparent: skip the eight at once.
-      const __m256i zero32 = _mm256_setzero_si256();
-      const __m256i block = _mm256_add_epi32(
-          _mm256_mullo_epi32(_mm256_srli_epi32(_mm256_max_epi32(j, zero32), 3), blockColumns),
-          _mm256_srli_epi32(_mm256_max_epi32(i, zero32), 3));
-      const __m256i marked = TapWide(p.blocks, block, any);
-      if (_mm256_testz_si256(marked, marked)) {
-        if (COPY) StoreLanes(out + x, count - x, steps, zero32);
+      // Points whose taps all fall in unmarked blocks are transparent: skip the eight at once.
+      const int c0 = std::min(std::max(iLow, 0) / PICTURE_BLOCK, lastColumn);
+      const int c1 = std::min(std::max(iHigh, 0) / PICTURE_BLOCK, lastColumn);
+      const int r0 = std::min(std::max(jLow, 0) / PICTURE_BLOCK, lastBlockRow);
+      const int r1 = std::min(std::max(jHigh, 0) / PICTURE_BLOCK, lastBlockRow);
+      bool unmarked = false;
+      if ((c1 - c0 + 1) * (r1 - r0 + 1) <= 4) {
+        unmarked = BlocksUnmarked(p, c0, c1, r0, r1);
+      } else {
+        // A picture shrunk far: the eight reach across many blocks, so look at each point's own.
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i any = _mm256_and_si256(InsideWide(i, width), InsideWide(j, height));
+        const __m256i block = _mm256_add_epi32(
+            _mm256_mullo_epi32(_mm256_srli_epi32(_mm256_max_epi32(j, zero), 3), blockColumns),
+            _mm256_srli_epi32(_mm256_max_epi32(i, zero), 3));
+        const __m256i marked = TapWide(p.blocks, block, any);
+        unmarked = _mm256_testz_si256(marked, marked) != 0;
+      }
+      if (unmarked) {
+        if (COPY) StoreLanes(out + x, count - x, steps, _mm256_setzero_si256());
         u = _mm256_add_epi32(u, ux8);
         v = _mm256_add_epi32(v, vx8);
         continue;
       }
     }
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(j, stride), i);
-    const __m256i tl = TapWide(src, at, _mm256_and_si256(_mm256_and_si256(i0ok, j0ok), any));
-    const __m256i tr = TapWide(src + 1, at, _mm256_and_si256(_mm256_and_si256(i1ok, j0ok), any));
-    const __m256i bl =
-        TapWide(src + p.stride, at, _mm256_and_si256(_mm256_and_si256(i0ok, j1ok), any));
-    const __m256i br =
-        TapWide(src + p.stride + 1, at, _mm256_and_si256(_mm256_and_si256(i1ok, j1ok), any));
+    __m256i tl, tr, bl, br;
+    if (iLow >= 0 && iHigh + 1 < p.width && jLow >= 0 && jHigh + 1 < p.height) {
+      // Every tap lies inside the picture: plain loads of neighbouring pairs, as gathers cost
+      // several times as much on some processors.
+      alignas(32) std::int32_t offsets[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), at);
+      PairRow(p.pixels, offsets, &tl, &tr);
+      PairRow(p.pixels + p.stride, offsets, &bl, &br);
+    } else if (p.width >= 2 && p.height >= 2) {
+      // At the picture's edge: the pairs are read where they lie inside it, each tap is then
+      // taken from the pair that holds it, and a tap past the edge is transparent.
+      const __m256i zero = _mm256_setzero_si256();
+      const __m256i ic = _mm256_min_epi32(_mm256_max_epi32(i, zero), _mm256_sub_epi32(width, one));
+      const __m256i jc =
+          _mm256_min_epi32(_mm256_max_epi32(j, zero), _mm256_sub_epi32(height, one));
+      // Clamped to [0, size - 2]: the pair at (ic, jc) and the one below it lie inside.
+      const __m256i iPair = _mm256_min_epi32(ic, _mm256_sub_epi32(width, _mm256_set1_epi32(2)));
+      const __m256i jPair = _mm256_min_epi32(jc, _mm256_sub_epi32(height, _mm256_set1_epi32(2)));
+      alignas(32) std::int32_t offsets[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
+                         _mm256_add_epi32(_mm256_mullo_epi32(jPair, stride), iPair));
+      __m256i a0, a1, b0, b1;
+      PairRow(p.pixels, offsets, &a0, &a1);
+      PairRow(p.pixels + p.stride, offsets, &b0, &b1);
+      const __m256i i1 = _mm256_add_epi32(i, one);
+      const __m256i j1 = _mm256_add_epi32(j, one);
+      // Column i from the pair's second pixel (i at the last column); i + 1 from its first
+      // (i = -1). Rows alike.
+      const __m256i leftSecond = _mm256_cmpeq_epi32(i, _mm256_add_epi32(iPair, one));
+      const __m256i rightFirst = _mm256_cmpeq_epi32(i1, iPair);
+      const __m256i topSecond = _mm256_cmpeq_epi32(j, _mm256_add_epi32(jPair, one));
+      const __m256i bottomFirst = _mm256_cmpeq_epi32(j1, jPair);
+      const __m256i top0 = _mm256_blendv_epi8(a0, a1, leftSecond);
+      const __m256i top1 = _mm256_blendv_epi8(a1, a0, rightFirst);
+      const __m256i bottom0 = _mm256_blendv_epi8(b0, b1, leftSecond);
+      const __m256i bottom1 = _mm256_blendv_epi8(b1, b0, rightFirst);
+      const __m256i minusOne = _mm256_set1_epi32(-1);
+      const __m256i leftIn = _mm256_and_si256(_mm256_cmpgt_epi32(i, minusOne),
+                                              _mm256_cmpgt_epi32(width, i));
+      const __m256i rightIn = _mm256_and_si256(_mm256_cmpgt_epi32(i1, minusOne),
+                                               _mm256_cmpgt_epi32(width, i1));
+      const __m256i topIn = _mm256_and_si256(_mm256_cmpgt_epi32(j, minusOne),
+                                             _mm256_cmpgt_epi32(height, j));
+      const __m256i bottomIn = _mm256_and_si256(_mm256_cmpgt_epi32(j1, minusOne),
+                                                _mm256_cmpgt_epi32(height, j1));
+      tl = _mm256_and_si256(_mm256_blendv_epi8(top0, bottom0, topSecond),
+                            _mm256_and_si256(leftIn, topIn));
+      tr = _mm256_and_si256(_mm256_blendv_epi8(top1, bottom1, topSecond),
+                            _mm256_and_si256(rightIn, topIn));
+      bl = _mm256_and_si256(_mm256_blendv_epi8(bottom0, top0, bottomFirst),
+                            _mm256_and_si256(leftIn, bottomIn));
+      br = _mm256_and_si256(_mm256_blendv_epi8(bottom1, top1, bottomFirst),
+                            _mm256_and_si256(rightIn, bottomIn));
+    } else {
+      // A picture one pixel wide or high has no pairs: each tap on its own.
+      const __m256i i1 = _mm256_add_epi32(i, one);
+      const __m256i j1 = _mm256_add_epi32(j, one);
+      const __m256i inI = InsideWide(i, width), inI1 = InsideWide(i1, width);
+      const __m256i inJ = InsideWide(j, height), inJ1 = InsideWide(j1, height);
+      // A tap is read only when it lies in the picture; i = -1 fails the (i >= 0) half below.
+      const __m256i zero = _mm256_setzero_si256();
+      const __m256i i0ok = _mm256_and_si256(inI, _mm256_cmpgt_epi32(i1, zero));
+      const __m256i j0ok = _mm256_and_si256(inJ, _mm256_cmpgt_epi32(j1, zero));
+      const __m256i i1ok = _mm256_and_si256(inI1, _mm256_cmpgt_epi32(width, i1));
+      const __m256i j1ok = _mm256_and_si256(inJ1, _mm256_cmpgt_epi32(height, j1));
+      const __m256i any = _mm256_and_si256(inI, inJ);
+      tl = TapWide(src, at, _mm256_and_si256(_mm256_and_si256(i0ok, j0ok), any));
+      tr = TapWide(src + 1, at, _mm256_and_si256(_mm256_and_si256(i1ok, j0ok), any));
+      bl = TapWide(src + p.stride, at, _mm256_and_si256(_mm256_and_si256(i0ok, j1ok), any));
+      br = TapWide(src + p.stride + 1, at, _mm256_and_si256(_mm256_and_si256(i1ok, j1ok), any));
+    }
     const __m256i wu32 = _mm256_and_si256(_mm256_srli_epi32(u, FRACTION_BITS - 8), byte);
     const __m256i wv32 = _mm256_and_si256(_mm256_srli_epi32(v, FRACTION_BITS - 8), byte);
     const __m256i wu = _mm256_or_si256(wu32, _mm256_slli_epi32(wu32, 16));

@@ -128,17 +128,28 @@ TEST(Resample, PassingOverTransparentBlocksChangesNoPixel) {
   EXPECT_EQ(blocks.size(), std::size_t{4 * 9});
   EXPECT_EQ(blocks[4 * 4 + 3], 0);  // a block of nothing but transparent pixels, far from any
   const std::vector<PixelRect> whole = {{0, 0, 97, 83}};
-  for (const bool vectors : {true, false}) {
-    platform::AllowVectorResampling(vectors);
+  // Drawn at its size, and shrunk so that eight face pixels reach across many blocks.
+  for (const double shrink : {1.0, 3.0}) {
     for (double degrees = 0; degrees < 360; degrees += 17.5) {
       for (const bool copy : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << degrees << (copy ? " copy" : " over") << vectors);
-        const FaceToPictureMap map = Turned(degrees, 14.5, 55, 48.3, 41.7);
+        SCOPED_TRACE(::testing::Message() << degrees << (copy ? " copy" : " over") << shrink);
+        FaceToPictureMap map = Turned(degrees, 14.5, 55, 48.3, 41.7);
+        for (double* k : {&map.a, &map.b, &map.c, &map.d}) *k *= shrink;
+        map.e = 14.5 - (map.a * 48.3 + map.c * 41.7);
+        map.f = 55 - (map.b * 48.3 + map.d * 41.7);
+        // Each pixel looked at on its own, without the marks, is what every way must give.
+        platform::AllowVectorResampling(false);
         Pixels plain(97, 83, 0xFF336699u);
-        Pixels skipping(97, 83, 0xFF336699u);
         platform::DrawResampled(plain.Rows(), sparse.Picture(), map, whole.data(), 1, copy);
-        platform::DrawResampled(skipping.Rows(), marked, map, whole.data(), 1, copy);
-        ASSERT_EQ(plain.data, skipping.data);
+        for (const bool vectors : {true, false}) {
+          platform::AllowVectorResampling(vectors);
+          for (const platform::PictureRows& picture : {sparse.Picture(), marked}) {
+            Pixels drawn(97, 83, 0xFF336699u);
+            platform::DrawResampled(drawn.Rows(), picture, map, whole.data(), 1, copy);
+            ASSERT_EQ(plain.data, drawn.data) << (vectors ? "vectors" : "plain")
+                                              << (picture.blocks ? ", marked" : "");
+          }
+        }
       }
     }
   }
