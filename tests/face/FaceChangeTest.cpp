@@ -74,4 +74,39 @@ TEST(FaceChange, ANeedleCoversItsOwnPixelsNotItsRectangle) {
   EXPECT_FALSE(change.contains(QPoint(141, 60)));
 }
 
+// What is handed on is the region of the rectangles, however they lie: parts of a change cut to
+// other heights side by side, in any order, touching.
+TEST(FaceChange, TheRegionOfRectanglesIsThemWhateverTheirBands) {
+  const std::vector<std::vector<QRect>> cases = {
+      {QRect(0, 0, 10, 4), QRect(20, 0, 5, 4), QRect(3, 4, 8, 2)},
+      {QRect(0, 0, 10, 16), QRect(20, 0, 5, 6), QRect(20, 6, 5, 6), QRect(20, 12, 5, 4)},
+      {QRect(20, 12, 5, 4), QRect(0, 3, 10, 9), QRect(20, 0, 5, 12), QRect(11, 1, 2, 20)},
+      {QRect(0, 0, 5, 5), QRect(5, 2, 5, 5)},
+      {},
+  };
+  for (const std::vector<QRect>& rects : cases) {
+    const QRegion region = platform::RegionOf(rects);
+    // As a region's operations take it, which rely on its bands.
+    const QRegion around = QRegion(-1, -1, 32, 26) - region;
+    const QRegion joined = region + QRect(40, 0, 2, 2);
+    int inside = 0;
+    for (int y = -1; y < 24; ++y) {
+      for (int x = -1; x < 30; ++x) {
+        bool inRects = false;
+        for (const QRect& r : rects) inRects = inRects || r.contains(x, y);
+        ASSERT_EQ(region.contains(QPoint(x, y)), inRects)
+            << rects.size() << " at " << x << ',' << y;
+        ASSERT_EQ(around.contains(QPoint(x, y)), !inRects)
+            << rects.size() << " at " << x << ',' << y;
+        ASSERT_EQ(joined.contains(QPoint(x, y)), inRects)
+            << rects.size() << " at " << x << ',' << y;
+        inside += inRects;
+      }
+    }
+    int area = 0;
+    for (const QRect& r : region) area += r.width() * r.height();
+    EXPECT_EQ(area, inside) << "rectangles of the region overlap";
+  }
+}
+
 }  // namespace
