@@ -82,10 +82,11 @@ std::shared_ptr<const PictureOutline> OutlineOf(const PictureRows& picture) {
       innerRight = right;
     }
   }
-  // Each piece is taken OUTLINE_REACH wider all round.
+  // As a draw takes each piece: a pixel or two wider all round.
+  constexpr int widened = 2 * 2;
   double covered = 0;
   for (const PixelRect& p : pieces) {
-    covered += (p.right - p.left + 2 * OUTLINE_REACH) * (p.bottom - p.top + 2 * OUTLINE_REACH);
+    covered += static_cast<double>(p.right - p.left + widened) * (p.bottom - p.top + widened);
   }
   if (covered >= static_cast<double>(picture.width) * picture.height) {
     pieces.assign(1, {0, 0, picture.width, picture.height});
@@ -96,8 +97,8 @@ std::shared_ptr<const PictureOutline> OutlineOf(const PictureRows& picture) {
 namespace {
 
 // The quads a draw can put colour in: its outline's pieces, or its whole rectangle, each
-// OUTLINE_REACH wider all round along the picture's own axes.
-void AddFootprint(const PlacedDraw& draw, std::vector<FaceQuad>* quads) {
+// `reach` wider all round along the picture's own axes.
+void AddFootprint(const PlacedDraw& draw, double reach, std::vector<FaceQuad>* quads) {
   const FacePoint* c = draw.quad.corners;
   const PictureOutline* outline = draw.outline.get();
   // Without an outline the rectangle counts as a picture of one pixel, its margin face pixels.
@@ -105,11 +106,11 @@ void AddFootprint(const PlacedDraw& draw, std::vector<FaceQuad>* quads) {
   const double height = outline != nullptr ? outline->height : 1;
   const FacePoint across{(c[1].x - c[0].x) / width, (c[1].y - c[0].y) / width};
   const FacePoint down{(c[3].x - c[0].x) / height, (c[3].y - c[0].y) / height};
-  // In picture pixels: OUTLINE_REACH, and never less than that in face pixels.
+  // In picture pixels, and never less than that in face pixels.
   const auto margin = [&](const FacePoint& step) {
     const double length = std::hypot(step.x, step.y);
-    if (!(length > 0)) return OUTLINE_REACH;
-    return outline != nullptr ? OUTLINE_REACH * std::max(1.0, 1 / length) : OUTLINE_REACH / length;
+    if (!(length > 0)) return reach;
+    return outline != nullptr ? reach * std::max(1.0, 1 / length) : reach / length;
   };
   const double marginAcross = margin(across);
   const double marginDown = margin(down);
@@ -133,14 +134,15 @@ void AddFootprint(const PlacedDraw& draw, std::vector<FaceQuad>* quads) {
 }  // namespace
 
 std::vector<PixelRect> ChangedArea(const std::vector<PlacedDraw>& before,
-                                   const std::vector<PlacedDraw>& after, int width, int height) {
+                                   const std::vector<PlacedDraw>& after, int width, int height,
+                                   double reach) {
   std::vector<FaceQuad> quads;
   for (std::size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
     const bool had = i < before.size();
     const bool has = i < after.size();
     if (had && has && before[i].SameAs(after[i])) continue;
-    if (had) AddFootprint(before[i], &quads);
-    if (has) AddFootprint(after[i], &quads);
+    if (had) AddFootprint(before[i], reach, &quads);
+    if (has) AddFootprint(after[i], reach, &quads);
   }
   std::vector<PixelRect> area;
   if (quads.empty() || width <= 0 || height <= 0) return area;

@@ -59,11 +59,6 @@ struct PlacedDraw {
   bool SameAs(const PlacedDraw& other) const;
 };
 
-// How far past a pixel that is not transparent a draw can put colour down, in picture pixels:
-// the resampler's taps reach a pixel and a half from a point's own pixel, and GDI+, whose pixel
-// centres sit on whole coordinates, up to about a pixel and a fifth the other way once turned.
-// Never less than this in face pixels either, for a picture drawn smaller than it is.
-constexpr double OUTLINE_REACH = 2;
 
 // Rows are taken in bands this tall: tight enough that a slanted needle's footprint stays
 // narrow, few enough that the area stays a short list.
@@ -83,12 +78,15 @@ ColumnSpan QuadColumns(const FaceQuad& quad, int top, int bottom, int width);
 
 // The face pixels (width x height) that can differ between the face `before` makes and the one
 // `after` makes, each face its draws in order over the ones before: what every draw that differs
-// covered before or covers now, its outline (or its rectangle) and OUTLINE_REACH around it.
+// covered before or covers now: its outline (or its rectangle) and `reach` around it, as far as
+// the platform's drawing can put colour past a pixel (DrawReach), in picture pixels and never
+// less in face pixels.
 // Draws are compared by position in the list. The rectangles come in bands of FACE_BAND_ROWS
 // rows, top to bottom, and within a band left to right, apart and not touching: a needle's
 // footprint, not its bounding box. Empty when nothing differs.
 std::vector<PixelRect> ChangedArea(const std::vector<PlacedDraw>& before,
-                                   const std::vector<PlacedDraw>& after, int width, int height);
+                                   const std::vector<PlacedDraw>& after, int width, int height,
+                                   double reach);
 
 // The smallest rectangle holding all of `area`; all zero for none.
 PixelRect Bounds(const std::vector<PixelRect>& area);

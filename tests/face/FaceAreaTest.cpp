@@ -25,9 +25,15 @@ using platform::PlacedDraw;
 
 constexpr double PI = 3.14159265358979323846;
 
+// The area as the platform's drawing reaches.
+std::vector<PixelRect> AreaOf(const std::vector<PlacedDraw>& before,
+                              const std::vector<PlacedDraw>& after, int width, int height) {
+  return platform::ChangedArea(before, after, width, height, platform::DrawReach());
+}
+
 PlacedDraw Dial(int side) {
-  return {1, {{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}},
-          nullptr};
+  return {
+      1, {{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}}, nullptr};
 }
 
 // A needle `width` wide and `length` long pointing from (cx, cy) at `degrees` clockwise from
@@ -114,11 +120,11 @@ void ExpectBanded(const std::vector<PixelRect>& area, int side) {
 TEST(FaceArea, AMovedNeedleBeforeAndAfterAndNothingElse) {
   const std::vector<PlacedDraw> before = {Dial(200), Needle(2, 300, 100, 100, 4, 80),
                                           Needle(3, 90, 100, 100, 4, 80)};
-  EXPECT_TRUE(platform::ChangedArea(before, before, 200, 200).empty());
+  EXPECT_TRUE(AreaOf(before, before, 200, 200).empty());
 
   std::vector<PlacedDraw> after = before;
   after[2] = Needle(3, 96, 100, 100, 4, 80);
-  const std::vector<PixelRect> area = platform::ChangedArea(before, after, 200, 200);
+  const std::vector<PixelRect> area = AreaOf(before, after, 200, 200);
   ExpectBanded(area, 200);
   ExpectCoversNeedle(area, before[2], 200);
   ExpectCoversNeedle(area, after[2], 200);
@@ -130,10 +136,10 @@ TEST(FaceArea, AMovedNeedleBeforeAndAfterAndNothingElse) {
   // no longer drawn, and one drawn anew.
   std::vector<PlacedDraw> repainted = before;
   repainted[1].key = 4;
-  EXPECT_TRUE(Covers(platform::ChangedArea(before, repainted, 200, 200), 50, 70));
+  EXPECT_TRUE(Covers(AreaOf(before, repainted, 200, 200), 50, 70));
   const std::vector<PlacedDraw> fewer(before.begin(), before.begin() + 2);
-  EXPECT_TRUE(Covers(platform::ChangedArea(before, fewer, 200, 200), 170, 100));
-  EXPECT_TRUE(Covers(platform::ChangedArea(fewer, before, 200, 200), 170, 100));
+  EXPECT_TRUE(Covers(AreaOf(before, fewer, 200, 200), 170, 100));
+  EXPECT_TRUE(Covers(AreaOf(fewer, before, 200, 200), 170, 100));
 }
 
 TEST(FaceArea, ADiagonalNeedleCostsItsFootprintNotItsBoundingBox) {
@@ -142,7 +148,7 @@ TEST(FaceArea, ADiagonalNeedleCostsItsFootprintNotItsBoundingBox) {
     SCOPED_TRACE(degrees);
     const std::vector<PlacedDraw> before = {Dial(SIDE), Needle(2, degrees, 960, 960, 8, 900)};
     const std::vector<PlacedDraw> after = {Dial(SIDE), Needle(2, degrees + 6, 960, 960, 8, 900)};
-    const std::vector<PixelRect> area = platform::ChangedArea(before, after, SIDE, SIDE);
+    const std::vector<PixelRect> area = AreaOf(before, after, SIDE, SIDE);
     ExpectBanded(area, SIDE);
     ExpectCoversNeedle(area, before[1], SIDE);
     ExpectCoversNeedle(area, after[1], SIDE);
@@ -156,7 +162,7 @@ TEST(FaceArea, ADiagonalNeedleCostsItsFootprintNotItsBoundingBox) {
                                           Needle(3, 275, 960, 960, 8, 900)};
   const std::vector<PlacedDraw> after = {Dial(SIDE), Needle(2, 95, 960, 960, 8, 900),
                                          Needle(3, 265, 960, 960, 8, 900)};
-  const std::vector<PixelRect> area = platform::ChangedArea(before, after, SIDE, SIDE);
+  const std::vector<PixelRect> area = AreaOf(before, after, SIDE, SIDE);
   for (const PlacedDraw& needle : {before[1], before[2], after[1], after[2]}) {
     const platform::FacePoint* c = needle.quad.corners;
     EXPECT_TRUE(Covers(area, int((c[1].x + c[2].x) / 2), int((c[1].y + c[2].y) / 2)));
@@ -184,16 +190,16 @@ TEST(FaceArea, FootprintsOffTheFaceOrNotANumberCoverNothing) {
     SCOPED_TRACE(c.name);
     const std::vector<PlacedDraw> start = {Dial(100), c.moved};
     const std::vector<PlacedDraw> end = {Dial(100), Needle(2, 0, 300, 300, 4, 40)};
-    EXPECT_TRUE(platform::ChangedArea(start, end, 100, 100).empty());
+    EXPECT_TRUE(AreaOf(start, end, 100, 100).empty());
     // Moving on from there to a needle on the face covers that needle alone, within the face.
-    const std::vector<PixelRect> area = platform::ChangedArea(start, before, 100, 100);
+    const std::vector<PixelRect> area = AreaOf(start, before, 100, 100);
     ExpectBanded(area, 100);
     ExpectCoversNeedle(area, before[1], 100);
     EXPECT_FALSE(Covers(area, 10, 10));
   }
   // A face of no pixels has none to cover.
   const std::vector<PlacedDraw> other = {Dial(100), Needle(2, 90, 50, 50, 4, 40)};
-  EXPECT_TRUE(platform::ChangedArea(before, other, 0, 0).empty());
+  EXPECT_TRUE(AreaOf(before, other, 0, 0).empty());
 }
 
 TEST(FaceArea, BoundsHoldEveryRectangle) {
@@ -295,7 +301,7 @@ TEST(FaceArea, EveryPixelADrawPutsDownIsInItsArea) {
           for (const bool outlined : {true, false}) {
             const PlacedDraw placed = Turned(outlined ? OutlineOf(shape) : nullptr, degrees,
                                              90 + shift, 90 - shift, x, y, width, height);
-            const std::vector<PixelRect> area = platform::ChangedArea({}, {placed}, SIDE, SIDE);
+            const std::vector<PixelRect> area = AreaOf({}, {placed}, SIDE, SIDE);
             for (int py = 0; py < SIDE; ++py) {
               for (int px = 0; px < SIDE; ++px) {
                 if (face.PixelAt(px, py) == 0) continue;
@@ -336,8 +342,7 @@ TEST(FaceArea, AThinNeedleCostsItsBladeNotItsRectangle) {
         return Turned(drawn, angle, 960, 960, -blade.width / 2, -112 * 8, blade.width,
                       blade.height);
       };
-      return Pixels(platform::ChangedArea({Dial(SIDE), at(degrees)}, {Dial(SIDE), at(degrees + 6)},
-                                          SIDE, SIDE));
+      return Pixels(AreaOf({Dial(SIDE), at(degrees)}, {Dial(SIDE), at(degrees + 6)}, SIDE, SIDE));
     };
     const long long own = tick(outline);
     const long long rectangle = tick(nullptr);

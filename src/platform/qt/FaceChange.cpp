@@ -1,5 +1,6 @@
 #include "platform/qt/FaceChange.h"
 
+#include "platform/Surface.h"
 #include "platform/qt/WindowShape.h"
 
 #include <QPointF>
@@ -26,7 +27,7 @@ QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<Fa
   for (const FaceDraw& draw : before) had.push_back(PlacedOf(draw));
   for (const FaceDraw& draw : after) has.push_back(PlacedOf(draw));
   std::vector<QRect> rects;
-  for (const PixelRect& r : ChangedArea(had, has, face.width(), face.height())) {
+  for (const PixelRect& r : ChangedArea(had, has, face.width(), face.height(), DrawReach())) {
     rects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   // Banded as setRects takes it, with no merging afresh.

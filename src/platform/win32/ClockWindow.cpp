@@ -113,7 +113,7 @@ KeptFace* FaceForFrame(HWND window, int width, int height, std::int64_t dial, bo
 // Whether the quad's bounding box meets any rectangle of the area, as far wider as a draw can
 // reach past its picture and a pixel more.
 bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
-  constexpr double reach = OUTLINE_REACH + 1;
+  const double reach = DrawReach() + 1;
   double left = quad.corners[0].x, right = left, top = quad.corners[0].y, bottom = top;
   for (const FacePoint& corner : quad.corners) {
     left = std::min(left, corner.x);
@@ -288,7 +288,8 @@ void WindowFrame::Present() {
   placed.reserve(draws.size());
   for (const RecordedDraw& draw : draws) placed.push_back(draw.placed);
   const std::vector<PixelRect> area = whole ? std::vector<PixelRect>{{0, 0, width, height}}
-                                            : ChangedArea(kept->drawn, placed, width, height);
+                                            : ChangedArea(kept->drawn, placed, width, height,
+                                                          DrawReach());
   if (!area.empty()) {
     Compose(kept->face, draws, area);
     kept->drawn = std::move(placed);

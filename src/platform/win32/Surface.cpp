@@ -10,6 +10,11 @@
 
 namespace platform {
 
+// GDI+ puts pixel centres on whole coordinates, so a turned picture lands up to about 0.7 pixel
+// off where the centres' own convention puts it, and its bilinear taps reach a pixel from a
+// centre: about 1.2 in all. Under wine 1 is enough and 0.5 is not.
+double DrawReach() { return 2; }
+
 Surface::Impl::Impl(HDC compatible, int w, int h)
     : width(w), height(h), memoryDc(CreateCompatibleDC(compatible)) {
   BITMAPINFO info{};
