@@ -392,12 +392,16 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p, std::int64_
 // of memory for nearly every pixel. Tiles this size keep what they read in the cache.
 constexpr int TILE_ROWS = 16;
 constexpr int TILE_COLUMNS = 64;
+constexpr std::int64_t CACHED_PICTURE_BYTES = 256 * 1024;
 
 template <bool COPY>
 void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMap& m,
               const Fixed& k, const PixelRect& r) {
   int lefts[TILE_ROWS];
   int rights[TILE_ROWS];
+  // A picture the cache holds whole is read in whole rows: tiles would only cut runs short.
+  const bool cached = static_cast<std::int64_t>(p.stride) * p.height * 4 <= CACHED_PICTURE_BYTES;
+  const int tileColumns = cached ? r.right - r.left : TILE_COLUMNS;
   for (int top = r.top; top < r.bottom; top += TILE_ROWS) {
     const int rows = std::min(TILE_ROWS, r.bottom - top);
     int first = r.right;
@@ -419,8 +423,9 @@ void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMa
         last = std::max(last, rights[n]);
       }
     }
-    for (int tileLeft = first; tileLeft < last; tileLeft += TILE_COLUMNS) {
-      const int tileRight = std::min(last, tileLeft + TILE_COLUMNS);
+    for (int tileLeft = first; tileLeft < last; tileLeft += tileColumns) {
+      const int tileRight = static_cast<int>(
+          std::min<std::int64_t>(last, std::int64_t{tileLeft} + tileColumns));
       for (int n = 0; n < rows; ++n) {
         const int left = std::max(lefts[n], tileLeft);
         const int right = std::min(rights[n], tileRight);

@@ -120,6 +120,27 @@ TEST(Resample, AFaceDrawnInPartsEqualsOneDrawnWhole) {
   }
 }
 
+// Pictures too thin for pairs of taps, and the smallest with them, at their edges throughout.
+TEST(Resample, ThinPicturesDrawAsThePlainPathDoes) {
+  const std::vector<PixelRect> whole = {{0, 0, 97, 83}};
+  for (const auto& [width, height] : {std::pair{1, 23}, {23, 1}, {1, 1}, {2, 2}, {2, 31}}) {
+    const Pixels picture = Needle(width, height);
+    for (const double degrees : {0.0, 17.0, 45.0, 90.0, 200.0}) {
+      for (const bool copy : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << width << 'x' << height << ' ' << degrees
+                                          << (copy ? " copy" : " over"));
+        const FaceToPictureMap map = Turned(degrees, width / 2.0, height / 2.0, 48.3, 41.7);
+        platform::AllowVectorResampling(false);
+        const Pixels plain = Draw(picture, map, whole, copy);
+        platform::AllowVectorResampling(true);
+        const Pixels wide = Draw(picture, map, whole, copy);
+        ASSERT_EQ(plain.data, wide.data);
+        EXPECT_NE(plain.data, Pixels(97, 83, 0xFF336699u).data);
+      }
+    }
+  }
+}
+
 TEST(Resample, PassingOverTransparentBlocksChangesNoPixel) {
   Pixels sparse = Sparse(29, 67);
   const std::vector<std::int32_t> blocks = platform::OccupiedBlocks(sparse.Picture());
