@@ -59,7 +59,6 @@ struct PlacedDraw {
   bool SameAs(const PlacedDraw& other) const;
 };
 
-
 // Rows are taken in bands this tall: tight enough that a slanted needle's footprint stays
 // narrow, few enough that the area stays a short list.
 constexpr int FACE_BAND_ROWS = 16;
@@ -80,10 +79,10 @@ ColumnSpan QuadColumns(const FaceQuad& quad, int top, int bottom, int width);
 // `after` makes, each face its draws in order over the ones before: what every draw that differs
 // covered before or covers now: its outline (or its rectangle) and `reach` around it, as far as
 // the platform's drawing can put colour past a pixel (DrawReach), in picture pixels and never
-// less in face pixels.
-// Draws are compared by position in the list. The rectangles come in bands of FACE_BAND_ROWS
-// rows, top to bottom, and within a band left to right, apart and not touching: a needle's
-// footprint, not its bounding box. Empty when nothing differs.
+// less in face pixels (in face pixels alone round a rectangle whose picture is not known). Draws
+// are compared by position in the list. The rectangles come in bands of FACE_BAND_ROWS rows, top
+// to bottom, and within a band left to right, apart and not touching: a needle's footprint, not
+// its bounding box. Empty when nothing differs.
 std::vector<PixelRect> ChangedArea(const std::vector<PlacedDraw>& before,
                                    const std::vector<PlacedDraw>& after, int width, int height,
                                    double reach);
