@@ -108,12 +108,40 @@ QImage WindowPut::MakeImage(QSize size) {
   return image;
 }
 
+namespace {
+
+// A request costs the server a microsecond or more and the client several; a pixel copied costs
+// the server about 0.3 ns (Xvfb). A tick of a 1920-px face then goes in about 8 requests, not 70.
+constexpr std::int64_t JOIN_WASTE_PIXELS = 16384;
+
+}  // namespace
+
+std::vector<QRect> JoinedRects(const QRegion& area, std::int64_t waste) {
+  std::vector<QRect> joined;
+  const auto pixels = [](const QRect& r) { return std::int64_t{r.width()} * r.height(); };
+  std::int64_t covered = 0;
+  for (const QRect& r : area) {
+    if (!joined.empty()) {
+      const QRect both = joined.back() | r;
+      if (pixels(both) - covered - pixels(r) <= waste) {
+        joined.back() = both;
+        covered += pixels(r);
+        continue;
+      }
+    }
+    joined.push_back(r);
+    covered = pixels(r);
+  }
+  return joined;
+}
+
 void WindowPut::Put(const QImage& image, const QRegion& area) {
   if (gc_ == 0) return;
   if (shared_ != nullptr && image.constBits() == shared_) {
     // The server reads the pixels while it takes each request, well before the next tick writes
-    // them again; nothing waits for it.
-    for (const QRect& r : area & image.rect()) {
+    // them again; nothing waits for it. The image holds the whole face, so pixels a joined
+    // rectangle takes in beside the area are the ones the window shows already.
+    for (const QRect& r : JoinedRects(area & image.rect(), JOIN_WASTE_PIXELS)) {
       xcb_shm_put_image(
           connection_, window_, gc_, static_cast<std::uint16_t>(image.width()),
           static_cast<std::uint16_t>(image.height()), static_cast<std::uint16_t>(r.left()),

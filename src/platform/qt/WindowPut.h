@@ -16,6 +16,11 @@
 
 namespace platform {
 
+// The rectangles of `area` (in its own order) joined, one after another, while the rectangle that
+// bounds a run takes in no more than `waste` pixels outside the area: each request costs the client
+// and the server several microseconds, which pays for copying a few thousand pixels more.
+std::vector<QRect> JoinedRects(const QRegion& area, std::int64_t waste);
+
 class WindowPut {
  public:
   WindowPut() = default;
