@@ -13,7 +13,9 @@
 
 #ifndef _WIN32
 #include "platform/ClockWindow.h"
+#include "platform/qt/FaceChange.h"
 #include "platform/qt/FaceWindow.h"
+#include "platform/qt/SurfaceQt.h"
 
 #include <QGuiApplication>
 #endif
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,10 +116,45 @@ void PresentFace(const SkinRecord& skin, int hour, int minute, int second) {
   frame.Present();
 }
 
+std::vector<platform::FaceDraw> DrawsAt(const SkinRecord& skin, int t) {
+  std::vector<platform::FaceDraw> draws;
+  platform::Surface frame(
+      std::make_unique<platform::Surface::Impl>(skin.dialWidth, skin.dialHeight, &draws));
+  ComposeFace(skin, t / 3600 % 24, t / 60 % 60, t % 60, frame);
+  return draws;
+}
+
+// The pixels a tick's changed area holds, over a minute of ticks: with the needles' outlines,
+// and with their whole rectangles.
+void CountChangedArea(const SkinRecord& skin, benchmark::State& state) {
+  const QSize face(skin.dialWidth, skin.dialHeight);
+  const auto pixels = [&](const std::vector<platform::FaceDraw>& before,
+                          const std::vector<platform::FaceDraw>& after) {
+    double n = 0;
+    for (const QRect& r : platform::FindFaceChange(before, after, face)) n += r.width() * r.height();
+    return n;
+  };
+  double own = 0;
+  double whole = 0;
+  std::vector<platform::FaceDraw> before = DrawsAt(skin, 10 * 3600 + 8 * 60);
+  for (int t = 10 * 3600 + 8 * 60 + 1; t <= 10 * 3600 + 9 * 60; ++t) {
+    std::vector<platform::FaceDraw> after = DrawsAt(skin, t);
+    own += pixels(before, after);
+    for (auto* draws : {&before, &after}) {
+      for (platform::FaceDraw& draw : *draws) draw.outline = nullptr;
+    }
+    whole += pixels(before, after);
+    before = DrawsAt(skin, t);
+  }
+  state.counters["area_px"] = own / 60;
+  state.counters["rect_px"] = whole / 60;
+}
+
 // Consecutive seconds, as the running clock draws them.
 void WindowTick(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   const SkinRecord& skin = SkinOfSize(size);
+  CountChangedArea(skin, state);
   BenchWindow()->ResizeToFace(QSize(size, size));
   int t = 10 * 3600 + 8 * 60;
   PresentFace(skin, 10, 8, 0);

@@ -48,4 +48,8 @@ class Surface {
   std::unique_ptr<Impl> impl_;
 };
 
+// How far past a picture's pixel that is not transparent DrawImage can put colour down, in
+// picture pixels: what the change finding takes around a picture's outline.
+double DrawReach();
+
 }  // namespace platform

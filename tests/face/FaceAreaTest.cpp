@@ -1,13 +1,20 @@
 // Which pixels a redraw must cover between two faces: every pixel a moved picture reaches, before
-// and after, in tight bands that follow a slanted needle rather than its bounding box.
+// and after, in tight bands that follow a slanted needle, and its own outline, rather than its
+// bounding box.
 
 #include "platform/FaceArea.h"
+#include "platform/Image.h"
+#include "platform/Surface.h"
+#include "NeedleShapes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -18,8 +25,15 @@ using platform::PlacedDraw;
 
 constexpr double PI = 3.14159265358979323846;
 
+// The area as the platform's drawing reaches.
+std::vector<PixelRect> AreaOf(const std::vector<PlacedDraw>& before,
+                              const std::vector<PlacedDraw>& after, int width, int height) {
+  return platform::ChangedArea(before, after, width, height, platform::DrawReach());
+}
+
 PlacedDraw Dial(int side) {
-  return {1, {{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}}};
+  return {
+      1, {{{0, 0}, {double(side), 0}, {double(side), double(side)}, {0, double(side)}}}, nullptr};
 }
 
 // A needle `width` wide and `length` long pointing from (cx, cy) at `degrees` clockwise from
@@ -34,7 +48,8 @@ PlacedDraw Needle(std::int64_t key, double degrees, double cx, double cy, double
   };
   return {key,
           {{at(-tail, -width / 2), at(length - tail, -width / 2), at(length - tail, width / 2),
-            at(-tail, width / 2)}}};
+            at(-tail, width / 2)}},
+          nullptr};
 }
 
 bool Covers(const std::vector<PixelRect>& area, int x, int y) {
@@ -105,11 +120,11 @@ void ExpectBanded(const std::vector<PixelRect>& area, int side) {
 TEST(FaceArea, AMovedNeedleBeforeAndAfterAndNothingElse) {
   const std::vector<PlacedDraw> before = {Dial(200), Needle(2, 300, 100, 100, 4, 80),
                                           Needle(3, 90, 100, 100, 4, 80)};
-  EXPECT_TRUE(platform::ChangedArea(before, before, 200, 200).empty());
+  EXPECT_TRUE(AreaOf(before, before, 200, 200).empty());
 
   std::vector<PlacedDraw> after = before;
   after[2] = Needle(3, 96, 100, 100, 4, 80);
-  const std::vector<PixelRect> area = platform::ChangedArea(before, after, 200, 200);
+  const std::vector<PixelRect> area = AreaOf(before, after, 200, 200);
   ExpectBanded(area, 200);
   ExpectCoversNeedle(area, before[2], 200);
   ExpectCoversNeedle(area, after[2], 200);
@@ -121,10 +136,10 @@ TEST(FaceArea, AMovedNeedleBeforeAndAfterAndNothingElse) {
   // no longer drawn, and one drawn anew.
   std::vector<PlacedDraw> repainted = before;
   repainted[1].key = 4;
-  EXPECT_TRUE(Covers(platform::ChangedArea(before, repainted, 200, 200), 50, 70));
+  EXPECT_TRUE(Covers(AreaOf(before, repainted, 200, 200), 50, 70));
   const std::vector<PlacedDraw> fewer(before.begin(), before.begin() + 2);
-  EXPECT_TRUE(Covers(platform::ChangedArea(before, fewer, 200, 200), 170, 100));
-  EXPECT_TRUE(Covers(platform::ChangedArea(fewer, before, 200, 200), 170, 100));
+  EXPECT_TRUE(Covers(AreaOf(before, fewer, 200, 200), 170, 100));
+  EXPECT_TRUE(Covers(AreaOf(fewer, before, 200, 200), 170, 100));
 }
 
 TEST(FaceArea, ADiagonalNeedleCostsItsFootprintNotItsBoundingBox) {
@@ -133,7 +148,7 @@ TEST(FaceArea, ADiagonalNeedleCostsItsFootprintNotItsBoundingBox) {
     SCOPED_TRACE(degrees);
     const std::vector<PlacedDraw> before = {Dial(SIDE), Needle(2, degrees, 960, 960, 8, 900)};
     const std::vector<PlacedDraw> after = {Dial(SIDE), Needle(2, degrees + 6, 960, 960, 8, 900)};
-    const std::vector<PixelRect> area = platform::ChangedArea(before, after, SIDE, SIDE);
+    const std::vector<PixelRect> area = AreaOf(before, after, SIDE, SIDE);
     ExpectBanded(area, SIDE);
     ExpectCoversNeedle(area, before[1], SIDE);
     ExpectCoversNeedle(area, after[1], SIDE);
@@ -147,7 +162,7 @@ TEST(FaceArea, ADiagonalNeedleCostsItsFootprintNotItsBoundingBox) {
                                           Needle(3, 275, 960, 960, 8, 900)};
   const std::vector<PlacedDraw> after = {Dial(SIDE), Needle(2, 95, 960, 960, 8, 900),
                                          Needle(3, 265, 960, 960, 8, 900)};
-  const std::vector<PixelRect> area = platform::ChangedArea(before, after, SIDE, SIDE);
+  const std::vector<PixelRect> area = AreaOf(before, after, SIDE, SIDE);
   for (const PlacedDraw& needle : {before[1], before[2], after[1], after[2]}) {
     const platform::FacePoint* c = needle.quad.corners;
     EXPECT_TRUE(Covers(area, int((c[1].x + c[2].x) / 2), int((c[1].y + c[2].y) / 2)));
@@ -175,16 +190,16 @@ TEST(FaceArea, FootprintsOffTheFaceOrNotANumberCoverNothing) {
     SCOPED_TRACE(c.name);
     const std::vector<PlacedDraw> start = {Dial(100), c.moved};
     const std::vector<PlacedDraw> end = {Dial(100), Needle(2, 0, 300, 300, 4, 40)};
-    EXPECT_TRUE(platform::ChangedArea(start, end, 100, 100).empty());
+    EXPECT_TRUE(AreaOf(start, end, 100, 100).empty());
     // Moving on from there to a needle on the face covers that needle alone, within the face.
-    const std::vector<PixelRect> area = platform::ChangedArea(start, before, 100, 100);
+    const std::vector<PixelRect> area = AreaOf(start, before, 100, 100);
     ExpectBanded(area, 100);
     ExpectCoversNeedle(area, before[1], 100);
     EXPECT_FALSE(Covers(area, 10, 10));
   }
   // A face of no pixels has none to cover.
   const std::vector<PlacedDraw> other = {Dial(100), Needle(2, 90, 50, 50, 4, 40)};
-  EXPECT_TRUE(platform::ChangedArea(before, other, 0, 0).empty());
+  EXPECT_TRUE(AreaOf(before, other, 0, 0).empty());
 }
 
 TEST(FaceArea, BoundsHoldEveryRectangle) {
@@ -194,6 +209,146 @@ TEST(FaceArea, BoundsHoldEveryRectangle) {
   EXPECT_EQ(b.top, 0);
   EXPECT_EQ(b.right, 50);
   EXPECT_EQ(b.bottom, 32);
+}
+
+std::shared_ptr<const platform::PictureOutline> OutlineOf(const NeedleShape& shape) {
+  return platform::OutlineOf({shape.pixels.data(), shape.width, shape.height, shape.width});
+}
+
+bool InPiece(const platform::PictureOutline& outline, int x, int y) {
+  return Covers(outline.pieces, x, y);
+}
+
+TEST(FaceArea, AnOutlineHoldsEveryPixelThatIsNotTransparentAndSkipsWhatIs) {
+  for (const NeedleShape& shape : NeedleShapes()) {
+    SCOPED_TRACE(shape.name);
+    const auto outline = OutlineOf(shape);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->width, shape.width);
+    EXPECT_EQ(outline->height, shape.height);
+    for (int y = 0; y < shape.height; ++y) {
+      for (int x = 0; x < shape.width; ++x) {
+        if (shape.pixels[static_cast<std::size_t>(y) * shape.width + x] != 0) {
+          ASSERT_TRUE(InPiece(*outline, x, y)) << x << ',' << y;
+        }
+      }
+    }
+    const std::string name = shape.name;
+    if (name == "thin blade") {
+      // Along the blade, its four columns alone; rows of the same columns are one piece.
+      for (const int y : {8, 50, 90}) {
+        for (int x = 0; x < shape.width; ++x) EXPECT_EQ(InPiece(*outline, x, y), x >= 9 && x < 13);
+      }
+      EXPECT_LE(outline->pieces.size(), 6u);
+    } else if (name == "gap") {
+      for (int y = 24; y < 48; ++y) EXPECT_FALSE(InPiece(*outline, 6, y)) << y;
+      EXPECT_FALSE(InPiece(*outline, 0, 60));
+    } else if (name == "edges") {
+      const PixelRect bounds = platform::Bounds(outline->pieces);
+      EXPECT_EQ(bounds.left, 0);
+      EXPECT_EQ(bounds.top, 0);
+      EXPECT_EQ(bounds.right, 17);
+      EXPECT_EQ(bounds.bottom, 41);
+    } else if (name == "empty") {
+      EXPECT_TRUE(outline->pieces.empty());
+    }
+  }
+  // A picture as good as opaque is its whole rectangle in one piece; no pixels, no outline.
+  const std::vector<std::uint32_t> opaque(30 * 40, 0xFF203040u);
+  const auto whole = platform::OutlineOf({opaque.data(), 30, 40, 30});
+  ASSERT_NE(whole, nullptr);
+  ASSERT_EQ(whole->pieces.size(), 1u);
+  EXPECT_EQ(whole->pieces[0].right, 30);
+  EXPECT_EQ(whole->pieces[0].bottom, 40);
+  EXPECT_EQ(platform::OutlineOf({nullptr, 30, 40, 30}), nullptr);
+  EXPECT_EQ(platform::OutlineOf({opaque.data(), 0, 40, 30}), nullptr);
+}
+
+// A picture drawn into (x, y, width, height) through a turn by `degrees` and then a move by
+// (cx, cy), as the clock draws a needle: its rectangle on the face, and its outline.
+PlacedDraw Turned(std::shared_ptr<const platform::PictureOutline> outline, double degrees,
+                  double cx, double cy, double x, double y, double width, double height) {
+  const double a = degrees * PI / 180;
+  const double cs = std::cos(a), sn = std::sin(a);
+  const auto at = [&](double u, double v) {
+    return platform::FacePoint{cx + cs * u - sn * v, cy + sn * u + cs * v};
+  };
+  return {7,
+          {{at(x, y), at(x + width, y), at(x + width, y + height), at(x, y + height)}},
+          std::move(outline)};
+}
+
+// Every pixel the platform's own drawing (GDI+ on Windows) puts down for a turned needle is in
+// the area of its draw, with its outline or without, at many angles, off whole pixels, shrunk and
+// enlarged.
+TEST(FaceArea, EveryPixelADrawPutsDownIsInItsArea) {
+  constexpr int SIDE = 180;
+  for (const NeedleShape& shape : NeedleShapes()) {
+    SCOPED_TRACE(shape.name);
+    const platform::ImagePtr image =
+        platform::MakeImage(shape.width, shape.height, shape.pixels.data());
+    for (const double scale : {1.0, 0.4, 2.5}) {
+      const int width = std::max(1, static_cast<int>(shape.width * scale));
+      const int height = std::max(1, static_cast<int>(shape.height * scale));
+      const int x = -width / 2;
+      const int y = -height * 4 / 5;
+      for (const double degrees : {0.0, 6.0, 33.3, 45.0, 90.0, 135.0, 180.0, 227.0, 300.5}) {
+        for (const float shift : {0.0f, 0.37f}) {
+          platform::Surface face(SIDE, SIDE);
+          face.RotateWorld(static_cast<float>(degrees));
+          face.TranslateWorld(90 + shift, 90 - shift);
+          face.DrawImage(*image, x, y, width, height);
+          for (const bool outlined : {true, false}) {
+            const PlacedDraw placed = Turned(outlined ? OutlineOf(shape) : nullptr, degrees,
+                                             90 + shift, 90 - shift, x, y, width, height);
+            const std::vector<PixelRect> area = AreaOf({}, {placed}, SIDE, SIDE);
+            for (int py = 0; py < SIDE; ++py) {
+              for (int px = 0; px < SIDE; ++px) {
+                if (face.PixelAt(px, py) == 0) continue;
+                ASSERT_TRUE(Covers(area, px, py)) << outlined << ' ' << scale << ' ' << degrees
+                                                  << ' ' << shift << " at " << px << ',' << py;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The Classic second needle at a 1920 px dial, eight times its size: 176 x 1096, its blade 32 px
+// wide, drawn at the face's scale.
+NeedleShape LargeBlade() {
+  const NeedleShape small = NeedleShapes().front();
+  NeedleShape large{small.name, small.width * 8, small.height * 8, {}};
+  large.pixels.resize(static_cast<std::size_t>(large.width) * large.height);
+  for (int y = 0; y < large.height; ++y) {
+    for (int x = 0; x < large.width; ++x) {
+      large.pixels[static_cast<std::size_t>(y) * large.width + x] =
+          small.pixels[static_cast<std::size_t>(y / 8) * small.width + x / 8];
+    }
+  }
+  return large;
+}
+
+TEST(FaceArea, AThinNeedleCostsItsBladeNotItsRectangle) {
+  constexpr int SIDE = 1920;
+  const NeedleShape blade = LargeBlade();
+  const auto outline = OutlineOf(blade);
+  for (const double degrees : {42.0, 132.0, 0.0, 270.0}) {
+    SCOPED_TRACE(degrees);
+    const auto tick = [&](std::shared_ptr<const platform::PictureOutline> drawn) {
+      const auto at = [&](double angle) {
+        return Turned(drawn, angle, 960, 960, -blade.width / 2, -112 * 8, blade.width,
+                      blade.height);
+      };
+      return Pixels(AreaOf({Dial(SIDE), at(degrees)}, {Dial(SIDE), at(degrees + 6)}, SIDE, SIDE));
+    };
+    const long long own = tick(outline);
+    const long long rectangle = tick(nullptr);
+    // A diagonal needle's rectangle is wide in every band it crosses, its blade narrow.
+    EXPECT_LT(own * 5, rectangle * 2) << own << " of " << rectangle;
+  }
 }
 
 }  // namespace

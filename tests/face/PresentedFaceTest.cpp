@@ -7,6 +7,7 @@
 #include "platform/ClockWindow.h"
 #include "platform/Image.h"
 #include "platform/Surface.h"
+#include "NeedleShapes.h"
 #include "TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,26 @@ TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
 #ifndef _WIN32
   EXPECT_EQ(FirstScreenDifference(window, first), -1);
 #endif
+}
+
+// Needles mostly transparent, each kind in turn as the minute and the second needle: the window
+// paints again only around their own pixels, and still shows the whole face, as a needle turns by
+// a tenth of a degree and by six, and as one picture gives way to the next.
+TEST(PresentedFace, NeedlesOfEveryShapeEqualTheWholeFaceTickAfterTick) {
+  TestWindow window(40, 50, 10, 10);
+  SkinRecord skin = Skin(150, 0);
+  window.Window().Resize(skin.dialWidth, skin.dialHeight);
+  for (const NeedleShape& shape : NeedleShapes()) {
+    skin.minuteImage = platform::MakeImage(shape.width, shape.height, shape.pixels.data());
+    skin.secondImage = platform::MakeImage(shape.width, shape.height, shape.pixels.data());
+    skin.minuteCenterX = skin.secondCenterX = shape.width / 2;
+    skin.minuteCenterY = skin.secondCenterY = shape.height * 4 / 5;
+    for (int t = 4 * 3600 + 7 * 60 + 50; t < 4 * 3600 + 8 * 60 + 51; ++t) {
+      Present(window, skin, t / 3600, t / 60 % 60, t % 60);
+      ASSERT_EQ(FirstDifference(window, skin, t / 3600, t / 60 % 60, t % 60), -1)
+          << shape.name << " at " << t % 60;
+    }
+  }
 }
 
 #ifdef _WIN32

@@ -1,5 +1,6 @@
 #include "platform/qt/FaceChange.h"
 
+#include "platform/Surface.h"
 #include "platform/qt/WindowShape.h"
 
 #include <QPointF>
@@ -14,6 +15,7 @@ PlacedDraw PlacedOf(const FaceDraw& draw) {
       draw.world.map(draw.target.bottomRight()), draw.world.map(draw.target.bottomLeft())};
   PlacedDraw placed;
   placed.key = draw.key;
+  placed.outline = draw.outline;
   for (int i = 0; i < 4; ++i) placed.quad.corners[i] = {corners[i].x(), corners[i].y()};
   return placed;
 }
@@ -25,13 +27,63 @@ QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<Fa
   for (const FaceDraw& draw : before) had.push_back(PlacedOf(draw));
   for (const FaceDraw& draw : after) has.push_back(PlacedOf(draw));
   std::vector<QRect> rects;
-  for (const PixelRect& r : ChangedArea(had, has, face.width(), face.height())) {
+  for (const PixelRect& r : ChangedArea(had, has, face.width(), face.height(), DrawReach())) {
     rects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   // Banded as setRects takes it, with no merging afresh.
   QRegion changed;
   changed.setRects(rects.data(), static_cast<int>(rects.size()));
   return changed;
+}
+
+QRegion RegionOf(std::vector<QRect> rects) {
+  std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+  });
+  // setRects takes rectangles only in bands (rows of one top and one bottom, left to right, each
+  // below the last), and makes a wrong region of others.
+  bool banded = true;
+  for (std::size_t i = 1; banded && i < rects.size(); ++i) {
+    const QRect& above = rects[i - 1];
+    const QRect& r = rects[i];
+    banded = r.top() == above.top() ? r.bottom() == above.bottom() && r.left() > above.right()
+                                    : r.top() > above.bottom();
+  }
+  if (!banded) {
+    // Cut at every edge of a rectangle, so each band holds whole rectangles' columns.
+    std::vector<int> edges;
+    for (const QRect& r : rects) {
+      edges.push_back(r.top());
+      edges.push_back(r.bottom() + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<QRect> bands;
+    std::vector<QRect> row;
+    for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
+      const int top = edges[k];
+      const int height = edges[k + 1] - top;
+      row.clear();
+      for (const QRect& r : rects) {
+        if (r.top() > top) break;
+        if (r.bottom() >= top) row.push_back(r);
+      }
+      std::sort(row.begin(), row.end(),
+                [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+      const std::size_t first = bands.size();
+      for (const QRect& r : row) {
+        if (bands.size() > first && bands.back().right() + 1 == r.left()) {
+          bands.back().setRight(r.right());
+        } else {
+          bands.emplace_back(r.left(), top, r.width(), height);
+        }
+      }
+    }
+    rects = std::move(bands);
+  }
+  QRegion region;
+  region.setRects(rects.data(), static_cast<int>(rects.size()));
+  return region;
 }
 
 void FacePatch::Cover(const std::vector<QRect>& rects) {

@@ -25,6 +25,9 @@ PlacedDraw PlacedOf(const FaceDraw& draw);
 QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
                        QSize face);
 
+// The region of rectangles that do not overlap, in any order and of any heights.
+QRegion RegionOf(std::vector<QRect> rects);
+
 // A part of a face held apart from it: the pixels of some rectangles, packed one after another,
 // each row after row. What a tick composes before it is compared with what the window system
 // holds.

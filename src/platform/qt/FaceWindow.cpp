@@ -405,8 +405,7 @@ bool FaceWindow::WritePieces(const std::vector<HeldPiece>& pieces, bool shapeCha
   if (pieces.empty()) return true;
   std::vector<QRect> rects;
   for (const HeldPiece& piece : pieces) rects.push_back(piece.rect);
-  QRegion shown;
-  shown.setRects(rects.data(), static_cast<int>(rects.size()));
+  const QRegion shown = RegionOf(std::move(rects));
   // Sent straight to the window, the image is the face's own pixels: no paint to begin.
   const bool put = put_.attached();
   if (!put) store_.beginPaint(shown);

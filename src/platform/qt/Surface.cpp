@@ -42,6 +42,10 @@ void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool
   DrawResampled(PixelRowsOf(face), placed.source, placed.map, rects.data(), rects.size(), copy);
 }
 
+// The resampler's taps reach half a pixel past a pixel's edge; a whole one leaves room for its
+// fixed-point rounding.
+double DrawReach() { return 1; }
+
 Surface::Impl::Impl(int w, int h) : width(w), height(h) {
   if (w <= 0 || h <= 0) return;
   image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -66,7 +70,7 @@ int Surface::Height() const { return impl_->height; }
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
   if (image.picture().isNull()) return;
   const FaceDraw draw{&image.picture(), image.picture().cacheKey(), QRectF(x, y, width, height),
-                      impl_->world, image.blocks()};
+                      impl_->world, image.blocks(), image.outline()};
   if (impl_->record != nullptr) {
     impl_->record->push_back(draw);
     return;

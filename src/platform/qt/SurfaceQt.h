@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FaceArea.h"
 #include "platform/Resample.h"
 #include "platform/Surface.h"
 
@@ -24,6 +25,9 @@ struct FaceDraw {
   QTransform world;
   // The picture's marked blocks (Image::blocks), gone with it; null to look at every pixel.
   const std::int32_t* blocks = nullptr;
+  // The picture's outline (Image::outline), kept past it for the change from this face to the
+  // next; null for the whole rectangle.
+  std::shared_ptr<const PictureOutline> outline;
 
   bool SameAs(const FaceDraw& other) const {
     return key == other.key && target == other.target && world == other.world;

@@ -110,8 +110,10 @@ KeptFace* FaceForFrame(HWND window, int width, int height, std::int64_t dial, bo
   return kept;
 }
 
-// Whether the quad's bounding box meets any rectangle of the area, a pixel of resampling wider.
+// Whether the quad's bounding box meets any rectangle of the area, as far wider as a draw can
+// reach past its picture and a pixel more.
 bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
+  const double reach = DrawReach() + 1;
   double left = quad.corners[0].x, right = left, top = quad.corners[0].y, bottom = top;
   for (const FacePoint& corner : quad.corners) {
     left = std::min(left, corner.x);
@@ -120,7 +122,8 @@ bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
     bottom = std::max(bottom, corner.y);
   }
   for (const PixelRect& r : area) {
-    if (left - 1 < r.right && right + 1 > r.left && top - 1 < r.bottom && bottom + 1 > r.top) {
+    if (left - reach < r.right && right + reach > r.left && top - reach < r.bottom &&
+        bottom + reach > r.top) {
       return true;
     }
   }
@@ -285,7 +288,8 @@ void WindowFrame::Present() {
   placed.reserve(draws.size());
   for (const RecordedDraw& draw : draws) placed.push_back(draw.placed);
   const std::vector<PixelRect> area = whole ? std::vector<PixelRect>{{0, 0, width, height}}
-                                            : ChangedArea(kept->drawn, placed, width, height);
+                                            : ChangedArea(kept->drawn, placed, width, height,
+                                                          DrawReach());
   if (!area.empty()) {
     Compose(kept->face, draws, area);
     kept->drawn = std::move(placed);

@@ -16,8 +16,12 @@ namespace {
 std::atomic<std::int64_t> imagesMade{0};
 }  // namespace
 
-Image::Image(std::unique_ptr<Gdiplus::Image> picture, GlobalBlock block)
-    : block_(std::move(block)), picture_(std::move(picture)), key_(++imagesMade) {
+Image::Image(std::unique_ptr<Gdiplus::Image> picture, GlobalBlock block,
+             std::shared_ptr<const PictureOutline> outline)
+    : block_(std::move(block)),
+      picture_(std::move(picture)),
+      key_(++imagesMade),
+      outline_(std::move(outline)) {
   ++live::images;
 }
 
@@ -102,7 +106,11 @@ ImagePtr DecodeImage(GlobalBlock bytes) {
                           static_cast<INT>(width * 4), PixelFormat32bppPARGB,
                           static_cast<BYTE*>(scan0)));
   if (!picture) return nullptr;
-  return ImagePtr(new (std::nothrow) Image(std::move(picture), std::move(pixels)));
+  std::shared_ptr<const PictureOutline> outline =
+      OutlineOf({static_cast<const std::uint32_t*>(scan0), static_cast<int>(width),
+                 static_cast<int>(height), static_cast<int>(width)});
+  return ImagePtr(
+      new (std::nothrow) Image(std::move(picture), std::move(pixels), std::move(outline)));
 }
 
 }  // namespace
@@ -119,8 +127,10 @@ ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
   auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
   Gdiplus::BitmapData data{};
   Gdiplus::Rect all(0, 0, width, height);
+  std::shared_ptr<const PictureOutline> outline;
   if (bitmap->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &data) ==
       Gdiplus::Ok) {
+    outline = OutlineOf({pixels, width, height, width});
     for (int y = 0; y < height; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data.Scan0) +
                                                    static_cast<std::ptrdiff_t>(y) * data.Stride);
@@ -128,7 +138,7 @@ ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
     }
     bitmap->UnlockBits(&data);
   }
-  return ImagePtr(new Image(std::move(bitmap), GlobalBlock()));
+  return ImagePtr(new Image(std::move(bitmap), GlobalBlock(), std::move(outline)));
 }
 
 }  // namespace platform

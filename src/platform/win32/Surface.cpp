@@ -10,6 +10,11 @@
 
 namespace platform {
 
+// GDI+ puts pixel centres on whole coordinates, so a turned picture lands up to about 0.7 pixel
+// off where the centres' own convention puts it, and its bilinear taps reach a pixel from a
+// centre: about 1.2 in all. Under wine 1 is enough and 0.5 is not.
+double DrawReach() { return 2; }
+
 Surface::Impl::Impl(HDC compatible, int w, int h)
     : width(w), height(h), memoryDc(CreateCompatibleDC(compatible)) {
   BITMAPINFO info{};
@@ -60,7 +65,7 @@ int Surface::Height() const { return impl_->height; }
 
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
   if (impl_->record != nullptr) {
-    RecordedDraw draw{&image, x, y, width, height, {}, {image.key(), {}}};
+    RecordedDraw draw{&image, x, y, width, height, {}, {image.key(), {}, image.outline()}};
     impl_->world.GetElements(draw.world);
     Gdiplus::PointF corners[4] = {
         {static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y)},
