@@ -306,12 +306,12 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p, std::int64_
       // At the picture's edge: the pairs are read where they lie inside it, each tap is then
       // taken from the pair that holds it, and a tap past the edge is transparent.
       const __m256i zero = _mm256_setzero_si256();
-      const __m256i ic = _mm256_min_epi32(_mm256_max_epi32(i, zero), _mm256_sub_epi32(width, one));
-      const __m256i jc =
-          _mm256_min_epi32(_mm256_max_epi32(j, zero), _mm256_sub_epi32(height, one));
-      // Clamped to [0, size - 2]: the pair at (ic, jc) and the one below it lie inside.
-      const __m256i iPair = _mm256_min_epi32(ic, _mm256_sub_epi32(width, _mm256_set1_epi32(2)));
-      const __m256i jPair = _mm256_min_epi32(jc, _mm256_sub_epi32(height, _mm256_set1_epi32(2)));
+      // Clamped to [0, size - 2]: the pair there and the one below it lie inside.
+      const __m256i two = _mm256_set1_epi32(2);
+      const __m256i iPair =
+          _mm256_min_epi32(_mm256_max_epi32(i, zero), _mm256_sub_epi32(width, two));
+      const __m256i jPair =
+          _mm256_min_epi32(_mm256_max_epi32(j, zero), _mm256_sub_epi32(height, two));
       alignas(32) std::int32_t offsets[8];
       _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
                          _mm256_add_epi32(_mm256_mullo_epi32(jPair, stride), iPair));
