@@ -662,13 +662,15 @@ def case_interrupt_linux(args):
         clock.close()
 
 
-def bus_daemons():
-    """The process ids of the session-bus programs running now."""
+def bus_daemons(home):
+    """The process ids of the session-bus programs running now with `home` as their HOME: those
+    a clock given that home started, and not another run's on the same machine."""
     found = set()
+    mark = b"HOME=" + str(home).encode() + b"\0"
     for entry in Path("/proc").iterdir():
         try:
             if entry.name.isdigit() and (entry / "comm").read_text().strip() in (
-                    "dbus-daemon", "dbus-launch"):
+                    "dbus-daemon", "dbus-launch") and mark in (entry / "environ").read_bytes():
                 found.add(int(entry.name))
         except OSError:  # gone meanwhile
             pass
@@ -683,14 +685,14 @@ def case_no_session_bus_linux(args):
     runtime = Path(tempfile.mkdtemp(prefix="skinclock-runtime-"))
     env = {k: v for k, v in os.environ.items() if k != "DBUS_SESSION_BUS_ADDRESS"}
     env.update(HOME=str(home), XDG_RUNTIME_DIR=str(runtime))
-    before = bus_daemons()
+    before = bus_daemons(home)
     clock = Clock(args.exe, None, env=env)
     try:
         expect_first_good_skin_centred(clock)
         check(NO_TRAY_LINE in clock.said(), "did not say where the menu is: %r" % clock.said())
         clock.process.send_signal(signal.SIGTERM)
         check(clock.wait_exit() == 0, "SIGTERM did not end with 0")
-        left = bus_daemons() - before
+        left = bus_daemons(home) - before
         for pid in left:
             with contextlib.suppress(ProcessLookupError):
                 os.kill(pid, signal.SIGTERM)
