@@ -49,39 +49,12 @@ QRegion RegionOf(std::vector<QRect> rects) {
     banded = r.top() == above.top() ? r.bottom() == above.bottom() && r.left() > above.right()
                                     : r.top() > above.bottom();
   }
-  if (!banded) {
-    // Cut at every edge of a rectangle, so each band holds whole rectangles' columns.
-    std::vector<int> edges;
-    for (const QRect& r : rects) {
-      edges.push_back(r.top());
-      edges.push_back(r.bottom() + 1);
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<QRect> bands;
-    std::vector<QRect> row;
-    for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
-      const int top = edges[k];
-      const int height = edges[k + 1] - top;
-      row.clear();
-      for (const QRect& r : rects) {
-        if (r.top() > top) break;
-        if (r.bottom() >= top) row.push_back(r);
-      }
-      std::sort(row.begin(), row.end(),
-                [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
-      const std::size_t first = bands.size();
-      for (const QRect& r : row) {
-        if (bands.size() > first && bands.back().right() + 1 == r.left()) {
-          bands.back().setRight(r.right());
-        } else {
-          bands.emplace_back(r.left(), top, r.width(), height);
-        }
-      }
-    }
-    rects = std::move(bands);
-  }
   QRegion region;
+  if (!banded) {
+    // QRegion's own union cuts them into bands; a tick's few pieces make that cheap.
+    for (const QRect& r : rects) region += r;
+    return region;
+  }
   region.setRects(rects.data(), static_cast<int>(rects.size()));
   return region;
 }
