@@ -1,5 +1,5 @@
-# The modules of src/ stand in layers, lowest first: platform, xml, skin, face, app. Each is a
-# library that links only the ones below it, and each gets an include folder of its own in the
+# The modules of src/ stand in layers, lowest first: raster, platform, xml, skin, face, app. Each
+# is a library that links only the ones below it, and each gets an include folder of its own in the
 # build tree that holds only its own headers (one forwarding header each), so that a file can
 # name the headers of its own layer and of those it links, and an include of a layer above fails
 # to build. Forwarding headers rather than a link to src/: they need no symbolic links, which

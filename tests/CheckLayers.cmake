@@ -1,9 +1,9 @@
-# The modules of src/ stand in layers, lowest first: platform, xml, skin, face, app. A file may
-# include its own module's headers and those of the layers below, never one above. Every form a
+# The modules of src/ stand in layers, lowest first: raster, platform, xml, skin, face, app. A
+# file may include its own module's headers and those of the layers below, never one above. Every form a
 # compiler takes is read: quoted or angled, spaces around the #, and paths relative to the file
 # (which the include folders of the build cannot stop).
 #   cmake -DSOURCE=<src dir> -P CheckLayers.cmake
-set(layers platform xml skin face app)
+set(layers raster platform xml skin face app)
 file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/*.h ${SOURCE}/*.cpp)
 # A folder that is not there, or a relative name, would pass with nothing read.
 if(NOT files)

@@ -2,10 +2,10 @@
 
 int CentredPosition(int screen, int window) { return (screen - window) / 2; }
 
-bool LiesOffEveryScreen(const platform::PixelRect& window,
-                        const std::vector<platform::PixelRect>& screens) {
+bool LiesOffEveryScreen(const raster::PixelRect& window,
+                        const std::vector<raster::PixelRect>& screens) {
   if (screens.empty()) return false;
-  for (const platform::PixelRect& screen : screens) {
+  for (const raster::PixelRect& screen : screens) {
     if (window.left < screen.right && screen.left < window.right && window.top < screen.bottom &&
         screen.top < window.bottom) {
       return false;

@@ -2,7 +2,7 @@
 // Where the clock sits among the screens: centred at start, and centred again only when a change
 // of the screens leaves none of it on any of them. Wherever else the user put it, it stays.
 
-#include "platform/PixelRect.h"
+#include "raster/PixelRect.h"
 
 #include <vector>
 
@@ -12,5 +12,5 @@ int CentredPosition(int screen, int window);
 
 // True when the window shares not one pixel with any of the screens. False with no screens at
 // all: there is then nowhere better to put it.
-bool LiesOffEveryScreen(const platform::PixelRect& window,
-                        const std::vector<platform::PixelRect>& screens);
+bool LiesOffEveryScreen(const raster::PixelRect& window,
+                        const std::vector<raster::PixelRect>& screens);

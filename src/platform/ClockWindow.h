@@ -3,7 +3,7 @@
 // hands its clock a ClockWindow naming it; a ClockWindow that names no window (or one already
 // gone) makes every call here do nothing.
 
-#include "platform/PixelRect.h"
+#include "raster/PixelRect.h"
 
 #include <memory>
 
@@ -26,7 +26,7 @@ class ClockWindow {
   // True while the window exists.
   bool Exists() const;
   // The window's rectangle in screen pixels; all 0 when there is no window.
-  PixelRect Rect() const;
+  raster::PixelRect Rect() const;
   // Changes only the window's size: its top-left corner and its place in the stacking order stay.
   void Resize(int width, int height) const;
 

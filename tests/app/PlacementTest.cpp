@@ -17,15 +17,15 @@ TEST(Centring, SignedAndTruncatedTowardZero) {
 }
 
 TEST(OffEveryScreen, OnlyAWindowWithNoPixelOnAnyScreenIsOff) {
-  const platform::PixelRect primary{0, 0, 1024, 768};
+  const raster::PixelRect primary{0, 0, 1024, 768};
   // A second screen to the right, taller and set lower, as after plugging in a monitor.
-  const platform::PixelRect right{1024, 200, 2944, 1280};
-  const std::vector<platform::PixelRect> one{primary};
-  const std::vector<platform::PixelRect> two{primary, right};
+  const raster::PixelRect right{1024, 200, 2944, 1280};
+  const std::vector<raster::PixelRect> one{primary};
+  const std::vector<raster::PixelRect> two{primary, right};
   const struct {
     const char* what;
-    platform::PixelRect window;
-    const std::vector<platform::PixelRect>* screens;
+    raster::PixelRect window;
+    const std::vector<raster::PixelRect>* screens;
     bool off;
   } cases[] = {
       {"inside", {400, 300, 560, 460}, &one, false},
@@ -43,7 +43,7 @@ TEST(OffEveryScreen, OnlyAWindowWithNoPixelOnAnyScreenIsOff) {
       {"across both screens", {944, 300, 1104, 460}, &two, false},
       {"no screens known", {5000, 5000, 5160, 5160}, nullptr, false},
   };
-  const std::vector<platform::PixelRect> none;
+  const std::vector<raster::PixelRect> none;
   for (const auto& c : cases) {
     EXPECT_EQ(LiesOffEveryScreen(c.window, c.screens ? *c.screens : none), c.off) << c.what;
   }

@@ -1,6 +1,6 @@
 #include "ImageBytes.h"
 #include "SkinFiles.h"
-#include "platform/ImageCheck.h"
+#include "raster/ImageCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,19 @@ namespace fs = std::filesystem;
 using namespace image_bytes;
 
 bool MayDecode(const std::string& bytes) {
-  return platform::ImageBytesMayDecode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+  return raster::ImageBytesMayDecode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                        bytes.size());
 }
 
 TEST(PictureBound, SidesAndBytes) {
-  EXPECT_TRUE(platform::PictureSizeAllowed(0, 0));
-  EXPECT_TRUE(platform::PictureSizeAllowed(8192, 8192));  // exactly 256 MB
-  EXPECT_TRUE(platform::PictureSizeAllowed(7680, 4320));
-  EXPECT_FALSE(platform::PictureSizeAllowed(8192, 8193));
-  EXPECT_FALSE(platform::PictureSizeAllowed(16384, 4096));
-  EXPECT_FALSE(platform::PictureSizeAllowed(8193, 1));
-  EXPECT_FALSE(platform::PictureSizeAllowed(1, 8193));
-  EXPECT_FALSE(platform::PictureSizeAllowed(0xFFFFFFFFull, 0xFFFFFFFFull));
+  EXPECT_TRUE(raster::PictureSizeAllowed(0, 0));
+  EXPECT_TRUE(raster::PictureSizeAllowed(8192, 8192));  // exactly 256 MB
+  EXPECT_TRUE(raster::PictureSizeAllowed(7680, 4320));
+  EXPECT_FALSE(raster::PictureSizeAllowed(8192, 8193));
+  EXPECT_FALSE(raster::PictureSizeAllowed(16384, 4096));
+  EXPECT_FALSE(raster::PictureSizeAllowed(8193, 1));
+  EXPECT_FALSE(raster::PictureSizeAllowed(1, 8193));
+  EXPECT_FALSE(raster::PictureSizeAllowed(0xFFFFFFFFull, 0xFFFFFFFFull));
 }
 
 struct BytesCase {
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the four formats; none for a picture refused for anything else.
 TEST(ImageBytesCheck, NamesTheSizeBeyondTheBound) {
   const auto oversized = [](const std::string& bytes) {
-    const auto size = platform::OversizedPicture(
+    const auto size = raster::OversizedPicture(
         reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return size ? std::to_string(size->width) + "x" + std::to_string(size->height) : "none";
   };

@@ -2,7 +2,7 @@
 #include "SkinFiles.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
-#include "platform/ImageCheck.h"
+#include "raster/ImageCheck.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +164,7 @@ TEST_P(ForeignFormats, HaveNoPictureAndAName) {
   EXPECT_EQ(platform::ImageHeight(*image), 0u);
   EXPECT_TRUE(DrawsNothing(*image));
   const char* name =
-      platform::ForeignFormatOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      raster::ForeignFormatOf(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   EXPECT_STREQ(name, GetParam().name);
 }
 

@@ -80,7 +80,7 @@ TEST_F(SkinLoading, PutsTheWholeSkinInUse) {
   EXPECT_EQ(platform::ImageHeight(*s.minuteImage), 12u);
   EXPECT_EQ(platform::ImageHeight(*s.secondImage), 14u);
   EXPECT_EQ(Centres(s), SMALL_CENTRES);
-  const platform::PixelRect rect = clock_.window.Rect();
+  const raster::PixelRect rect = clock_.window.Rect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.top, 120);
   EXPECT_EQ(rect.right, 140);
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SkinLoading, LargerDialGrowsTheWindowRightAndDown) {
   ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Small")));
   ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
-  const platform::PixelRect rect = clock_.window.Rect();
+  const raster::PixelRect rect = clock_.window.Rect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.top, 120);
   EXPECT_EQ(rect.right, 160);

@@ -104,9 +104,9 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
     for (int i = 0; i < SWITCHES; ++i) {
       const bool toLarge = i % 2 == 1;
       const int width = toLarge ? 60 : 40;
-      const platform::PixelRect before = clock.window.Rect();
+      const raster::PixelRect before = clock.window.Rect();
       if (LoadSkin(clock, toLarge ? large : small) && clock.CurrentSkin.dialWidth == width) {
-        const platform::PixelRect rect = clock.window.Rect();
+        const raster::PixelRect rect = clock.window.Rect();
         if (rect.right - rect.left == width && rect.left == before.left && rect.top == before.top)
           ++switched;
       }

@@ -25,7 +25,7 @@ struct SkinInUse {
   std::int32_t dialWidth = 0;
   std::int32_t dialHeight = 0;
   std::array<std::int32_t, 2 * SKIN_PART_COUNT> centres{};
-  platform::PixelRect rect;
+  raster::PixelRect rect;
   std::uint64_t faceKey = 0;
 
   static SkinInUse Now(const Clock& clock, const TestWindow& window) {

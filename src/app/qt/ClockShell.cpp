@@ -133,7 +133,7 @@ void ClockShell::WatchScreens() {
 }
 
 void ClockShell::KeepOnSomeScreen() {
-  std::vector<platform::PixelRect> screens;
+  std::vector<raster::PixelRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) {
     const QRect area = screen->geometry();
     screens.push_back(

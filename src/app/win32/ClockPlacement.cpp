@@ -10,7 +10,7 @@
 namespace {
 
 BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT area, LPARAM screens) {
-  reinterpret_cast<std::vector<platform::PixelRect>*>(screens)->push_back(
+  reinterpret_cast<std::vector<raster::PixelRect>*>(screens)->push_back(
       {area->left, area->top, area->right, area->bottom});
   return TRUE;
 }
@@ -29,7 +29,7 @@ void CentreClockWindow(HWND window) {
 bool OffEveryMonitor(HWND window) {
   RECT rect{};
   if (!GetWindowRect(window, &rect)) return false;
-  std::vector<platform::PixelRect> screens;
+  std::vector<raster::PixelRect> screens;
   EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&screens));
   return LiesOffEveryScreen({rect.left, rect.top, rect.right, rect.bottom}, screens);
 }

@@ -9,11 +9,11 @@
 
 namespace platform {
 
-PlacedDraw PlacedOf(const FaceDraw& draw) {
+raster::PlacedDraw PlacedOf(const FaceDraw& draw) {
   const QPointF corners[4] = {
       draw.world.map(draw.target.topLeft()), draw.world.map(draw.target.topRight()),
       draw.world.map(draw.target.bottomRight()), draw.world.map(draw.target.bottomLeft())};
-  PlacedDraw placed;
+  raster::PlacedDraw placed;
   placed.key = draw.key;
   placed.outline = draw.outline;
   for (int i = 0; i < 4; ++i) placed.quad.corners[i] = {corners[i].x(), corners[i].y()};
@@ -22,12 +22,12 @@ PlacedDraw PlacedOf(const FaceDraw& draw) {
 
 QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
                        QSize face) {
-  std::vector<PlacedDraw> had;
-  std::vector<PlacedDraw> has;
+  std::vector<raster::PlacedDraw> had;
+  std::vector<raster::PlacedDraw> has;
   for (const FaceDraw& draw : before) had.push_back(PlacedOf(draw));
   for (const FaceDraw& draw : after) has.push_back(PlacedOf(draw));
   std::vector<QRect> rects;
-  for (const PixelRect& r : ChangedArea(had, has, face.width(), face.height(), DrawReach())) {
+  for (const raster::PixelRect& r : raster::ChangedArea(had, has, face.width(), face.height(), DrawReach())) {
     rects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   // Banded as setRects takes it, with no merging afresh.
@@ -74,7 +74,7 @@ void FacePatch::Cover(const std::vector<QRect>& rects) {
   pixels_.resize(size);
 }
 
-PixelRows FacePatch::Rows(std::size_t index) {
+raster::PixelRows FacePatch::Rows(std::size_t index) {
   const QRect& r = rects_[index];
   return {pixels_.data() + starts_[index], r.width(), r.height(), r.width(), r.left(), r.top()};
 }
@@ -87,8 +87,8 @@ void FacePatch::Paint(const FaceDraw& draw, bool copy) {
   for (std::size_t i = 0; i < rects_.size(); ++i) {
     const QRect r = rects_[i] & placed.reach;
     if (r.isEmpty()) continue;
-    const PixelRect rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-    DrawResampled(Rows(i), placed.source, placed.map, &rect, 1, copy);
+    const raster::PixelRect rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+    raster::DrawResampled(Rows(i), placed.source, placed.map, &rect, 1, copy);
   }
 }
 

@@ -2,7 +2,7 @@
 // From one face to the next: which pixels can differ, and which of those the window system must
 // be handed.
 
-#include "platform/FaceArea.h"
+#include "raster/FaceArea.h"
 #include "platform/qt/SurfaceQt.h"
 
 #include <QImage>
@@ -17,7 +17,7 @@
 namespace platform {
 
 // The draw as the portable change finding sees it: its picture's key and its rotated target.
-PlacedDraw PlacedOf(const FaceDraw& draw);
+raster::PlacedDraw PlacedOf(const FaceDraw& draw);
 
 // The pixels a draw that differs covered before or covers now, in bands of rows. Draws are
 // compared in order; a draw is the same when its picture and its footprint are. A draw puts down
@@ -38,7 +38,7 @@ class FacePatch {
   void Cover(const std::vector<QRect>& rects);
   const std::vector<QRect>& rects() const { return rects_; }
   // The pixels of the `index`th rectangle, addressed in face pixels.
-  PixelRows Rows(std::size_t index);
+  raster::PixelRows Rows(std::size_t index);
   const std::uint32_t* Row(std::size_t index, int y) const {
     const QRect& r = rects_[index];
     return pixels_.data() + starts_[index] + static_cast<std::size_t>(y - r.top()) * r.width();

@@ -124,7 +124,7 @@ void ToShaped(QImage& image, const QRegion& area) {
 // The pieces of a patch as a window cut to its shape shows them.
 void ToShaped(FacePatch& patch, const std::vector<HeldPiece>& pieces) {
   for (const HeldPiece& piece : pieces) {
-    const PixelRows rows = patch.Rows(piece.index);
+    const raster::PixelRows rows = patch.Rows(piece.index);
     const QRect& r = piece.rect;
     for (int y = r.top(); y <= r.bottom(); ++y) {
       std::uint32_t* row = rows.pixels + static_cast<std::ptrdiff_t>(y - rows.top) * rows.stride +
@@ -492,7 +492,7 @@ void FaceWindow::exposeEvent(QExposeEvent*) {
 
 bool ClockWindow::Exists() const { return native_ != nullptr; }
 
-PixelRect ClockWindow::Rect() const {
+raster::PixelRect ClockWindow::Rect() const {
   if (native_ == nullptr) return {};
   const QRect frame = FaceWindowOf(*this)->PlacedGeometry();
   return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};

@@ -1,6 +1,6 @@
 #include "platform/Image.h"
 
-#include "platform/ImageCheck.h"
+#include "raster/ImageCheck.h"
 #include "platform/qt/ImageQt.h"
 
 #include <QBuffer>
@@ -26,13 +26,13 @@ namespace {
 
 // Qt's reader for each of the four formats; naming it keeps Qt from loading every image plugin
 // it has (TIFF, WebP, MNG and more, with their libraries) to ask each whether it knows the file.
-const char* ReaderFormat(ImageFormat format) {
+const char* ReaderFormat(raster::ImageFormat format) {
   switch (format) {
-    case ImageFormat::PNG: return "png";
-    case ImageFormat::BMP: return "bmp";
-    case ImageFormat::GIF: return "gif";
-    case ImageFormat::JPEG: return "jpeg";
-    case ImageFormat::UNKNOWN: break;
+    case raster::ImageFormat::PNG: return "png";
+    case raster::ImageFormat::BMP: return "bmp";
+    case raster::ImageFormat::GIF: return "gif";
+    case raster::ImageFormat::JPEG: return "jpeg";
+    case raster::ImageFormat::UNKNOWN: break;
   }
   return nullptr;
 }
@@ -42,7 +42,7 @@ QImage DecodeFile(OpenedFile& file) {
   // Read only when it is a regular file: a skin that names a pipe must not stall the clock until
   // someone writes to it.
   const std::optional<std::uint64_t> size = file.RegularFileSize();
-  if (!size || *size == 0 || *size > MAX_IMAGE_FILE_BYTES) return {};
+  if (!size || *size == 0 || *size > raster::MAX_IMAGE_FILE_BYTES) return {};
   QByteArray bytes(static_cast<qsizetype>(*size), Qt::Uninitialized);
   const std::size_t read = file.Read(bytes.data(), static_cast<std::size_t>(*size));
   file = OpenedFile();
@@ -50,18 +50,18 @@ QImage DecodeFile(OpenedFile& file) {
   if (read != *size) return {};
   const auto* start = reinterpret_cast<const std::uint8_t*>(bytes.constData());
   const auto length = static_cast<std::size_t>(bytes.size());
-  const char* format = ReaderFormat(ImageFormatOf(start, length));
-  if (format == nullptr || !ImageBytesMayDecode(start, length)) return {};
+  const char* format = ReaderFormat(raster::ImageFormatOf(start, length));
+  if (format == nullptr || !raster::ImageBytesMayDecode(start, length)) return {};
 
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   reader.setAutoDetectImageFormat(false);
-  reader.setAllocationLimit(static_cast<int>(MAX_PICTURE_BYTES / (1024 * 1024)));
+  reader.setAllocationLimit(static_cast<int>(raster::MAX_PICTURE_BYTES / (1024 * 1024)));
   const QSize declared = reader.size();
-  if (declared.isValid() && !PictureSizeAllowed(declared.width(), declared.height())) return {};
+  if (declared.isValid() && !raster::PictureSizeAllowed(declared.width(), declared.height())) return {};
   QImage picture = reader.read();
-  if (picture.isNull() || !PictureSizeAllowed(picture.width(), picture.height())) return {};
+  if (picture.isNull() || !raster::PictureSizeAllowed(picture.width(), picture.height())) return {};
   picture.convertTo(QImage::Format_ARGB32_Premultiplied);
   return picture;
 }

@@ -1,6 +1,6 @@
 #include "platform/Surface.h"
 
-#include "platform/Resample.h"
+#include "raster/Resample.h"
 #include "platform/qt/ImageQt.h"
 #include "platform/qt/SurfaceQt.h"
 
@@ -35,11 +35,11 @@ void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool
   if (face.isNull() || !PlaceDraw(draw, &placed)) return;
   const QRegion covered = area & placed.reach & face.rect();
   if (covered.isEmpty()) return;
-  std::vector<PixelRect> rects;
+  std::vector<raster::PixelRect> rects;
   rects.reserve(static_cast<std::size_t>(covered.rectCount()));
   for (const QRect& r : covered)
     rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-  DrawResampled(PixelRowsOf(face), placed.source, placed.map, rects.data(), rects.size(), copy);
+  raster::DrawResampled(PixelRowsOf(face), placed.source, placed.map, rects.data(), rects.size(), copy);
 }
 
 // The resampler's taps reach half a pixel past a pixel's edge; a whole one leaves room for its

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FaceArea.h"
-#include "platform/Resample.h"
+#include "raster/FaceArea.h"
+#include "raster/Resample.h"
 #include "platform/Surface.h"
 
 #include <QImage>
@@ -27,7 +27,7 @@ struct FaceDraw {
   const std::int32_t* blocks = nullptr;
   // The picture's outline (Image::outline), kept past it for the change from this face to the
   // next; null for the whole rectangle.
-  std::shared_ptr<const PictureOutline> outline;
+  std::shared_ptr<const raster::PictureOutline> outline;
 
   bool SameAs(const FaceDraw& other) const {
     return key == other.key && target == other.target && world == other.world;
@@ -43,15 +43,15 @@ void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool
 // A draw as the resampler takes it: its picture, the map from face pixels back to the picture's,
 // and the face pixels it can reach.
 struct PlacedPicture {
-  PictureRows source;
-  FaceToPictureMap map;
+  raster::PictureRows source;
+  raster::FaceToPictureMap map;
   QRect reach;
 };
 // False when the draw puts down no pixels.
 bool PlaceDraw(const FaceDraw& draw, PlacedPicture* placed);
 
 // A premultiplied ARGB image's pixels as the resampler takes them.
-inline PixelRows PixelRowsOf(QImage& image) {
+inline raster::PixelRows PixelRowsOf(QImage& image) {
   return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
           static_cast<int>(image.bytesPerLine() / 4)};
 }

@@ -1,7 +1,7 @@
 #include "platform/ClockWindow.h"
 
-#include "platform/FaceArea.h"
-#include "platform/ImageCheck.h"
+#include "raster/FaceArea.h"
+#include "raster/ImageCheck.h"
 #include "platform/Surface.h"
 #include "platform/win32/ClockWindowWin32.h"
 #include "platform/win32/ImageWin32.h"
@@ -29,10 +29,10 @@ constexpr UINT_PTR KEPT_FACE_SUBCLASS = 0x5C0C;
 struct KeptFace {
   KeptFace(int width, int height) : face(nullptr, width, height) {}
   Surface::Impl face;
-  std::vector<PlacedDraw> drawn;
+  std::vector<raster::PlacedDraw> drawn;
   // What the face holds and the window has not taken yet: the bounds of it, and whether the
   // window must take it whole, with its place and size (a face made afresh).
-  std::optional<PixelRect> unshown;
+  std::optional<raster::PixelRect> unshown;
   bool unshownWhole = false;
 };
 
@@ -112,16 +112,16 @@ KeptFace* FaceForFrame(HWND window, int width, int height, std::int64_t dial, bo
 
 // Whether the quad's bounding box meets any rectangle of the area, as far wider as a draw can
 // reach past its picture and a pixel more.
-bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
+bool Meets(const raster::FaceQuad& quad, const std::vector<raster::PixelRect>& area) {
   const double reach = DrawReach() + 1;
   double left = quad.corners[0].x, right = left, top = quad.corners[0].y, bottom = top;
-  for (const FacePoint& corner : quad.corners) {
+  for (const raster::FacePoint& corner : quad.corners) {
     left = std::min(left, corner.x);
     right = std::max(right, corner.x);
     top = std::min(top, corner.y);
     bottom = std::max(bottom, corner.y);
   }
-  for (const PixelRect& r : area) {
+  for (const raster::PixelRect& r : area) {
     if (left - reach < r.right && right + reach > r.left && top - reach < r.bottom &&
         bottom + reach > r.top) {
       return true;
@@ -135,9 +135,9 @@ bool Meets(const FaceQuad& quad, const std::vector<PixelRect>& area) {
 // GDI+ turns a clip of many into a region again on every draw, which costs more than the pixels
 // the rectangle adds.
 void Compose(Surface::Impl& face, const std::vector<RecordedDraw>& draws,
-             const std::vector<PixelRect>& area) {
+             const std::vector<raster::PixelRect>& area) {
   Gdiplus::Graphics& graphics = *face.graphics;
-  const PixelRect r = Bounds(area);
+  const raster::PixelRect r = raster::Bounds(area);
   graphics.SetClip(Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   // A first draw copied over the whole face (the dial) replaces every pixel: it is the clear.
   const RecordedDraw& under = draws.front();
@@ -167,7 +167,7 @@ void Compose(Surface::Impl& face, const std::vector<RecordedDraw>& draws,
 
 // What the window took, for tests: the dirty rectangle's pixels copied from the face, the right
 // way up, over the faces it took before; a new size starts afresh.
-void KeepFace(const Surface::Impl& face, const PixelRect& dirty, PresentedFace& kept) {
+void KeepFace(const Surface::Impl& face, const raster::PixelRect& dirty, PresentedFace& kept) {
   if (kept.width != face.width || kept.height != face.height) {
     kept.width = face.width;
     kept.height = face.height;
@@ -192,7 +192,7 @@ POINT TopLeftOf(HWND window) {
 bool ShowUnshown(HWND window, KeptFace& kept) {
   if (!kept.unshown) return false;
   const bool whole = kept.unshownWhole;
-  const PixelRect bounds = *kept.unshown;
+  const raster::PixelRect bounds = *kept.unshown;
   RECT dirty{bounds.left, bounds.top, bounds.right, bounds.bottom};
   POINT destination = TopLeftOf(window);
   SIZE size{kept.face.width, kept.face.height};
@@ -244,7 +244,7 @@ bool ShowComposed(HWND window) {
 
 bool ClockWindow::Exists() const { return native_ != nullptr && IsWindow(HandleOf(*this)); }
 
-PixelRect ClockWindow::Rect() const {
+raster::PixelRect ClockWindow::Rect() const {
   RECT rect{};
   if (native_ != nullptr) GetWindowRect(HandleOf(*this), &rect);
   return {rect.left, rect.top, rect.right, rect.bottom};
@@ -284,18 +284,18 @@ void WindowFrame::Present() {
   bool whole = true;
   KeptFace* kept = FaceForFrame(impl_->window, width, height, draws.front().placed.key, &whole);
   if (kept == nullptr) return;
-  std::vector<PlacedDraw> placed;
+  std::vector<raster::PlacedDraw> placed;
   placed.reserve(draws.size());
   for (const RecordedDraw& draw : draws) placed.push_back(draw.placed);
-  const std::vector<PixelRect> area = whole ? std::vector<PixelRect>{{0, 0, width, height}}
-                                            : ChangedArea(kept->drawn, placed, width, height,
+  const std::vector<raster::PixelRect> area = whole ? std::vector<raster::PixelRect>{{0, 0, width, height}}
+                                            : raster::ChangedArea(kept->drawn, placed, width, height,
                                                           DrawReach());
   if (!area.empty()) {
     Compose(kept->face, draws, area);
     kept->drawn = std::move(placed);
     // With what an earlier frame composed and the window has not taken yet.
-    const PixelRect bounds = Bounds(area);
-    kept->unshown = kept->unshown ? Bounds({*kept->unshown, bounds}) : bounds;
+    const raster::PixelRect bounds = raster::Bounds(area);
+    kept->unshown = kept->unshown ? raster::Bounds({*kept->unshown, bounds}) : bounds;
     kept->unshownWhole = kept->unshownWhole || whole;
   }
   if (ComposingOnly(impl_->window)) return;
@@ -308,7 +308,7 @@ void WindowFrame::Present() {
 }
 
 void AllowFaceSizedWindow(MINMAXINFO& limits) {
-  constexpr LONG largest = static_cast<LONG>(MAX_PICTURE_SIDE);
+  constexpr LONG largest = static_cast<LONG>(raster::MAX_PICTURE_SIDE);
   limits.ptMaxTrackSize.x = std::max(limits.ptMaxTrackSize.x, largest);
   limits.ptMaxTrackSize.y = std::max(limits.ptMaxTrackSize.y, largest);
 }

@@ -1,6 +1,6 @@
 #include "platform/Image.h"
 
-#include "platform/ImageCheck.h"
+#include "raster/ImageCheck.h"
 #include "platform/win32/ImageWin32.h"
 #include "platform/win32/LiveObjects.h"
 
@@ -17,7 +17,7 @@ std::atomic<std::int64_t> imagesMade{0};
 }  // namespace
 
 Image::Image(std::unique_ptr<Gdiplus::Image> picture, GlobalBlock block,
-             std::shared_ptr<const PictureOutline> outline)
+             std::shared_ptr<const raster::PictureOutline> outline)
     : block_(std::move(block)),
       picture_(std::move(picture)),
       key_(++imagesMade),
@@ -48,14 +48,14 @@ ImagePtr ImageWithoutPicture() {
 // so is one the decoder could not decode within bounds (wine's faults or balloons on some).
 GlobalBlock ReadWholeFile(OpenedFile& file) {
   const std::optional<std::uint64_t> size = file.RegularFileSize();
-  if (!size || *size > MAX_IMAGE_FILE_BYTES) return {};
+  if (!size || *size > raster::MAX_IMAGE_FILE_BYTES) return {};
   GlobalBlock block(GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(*size)));
   if (!block) return {};
   const GlobalLockScope lock(block.Get());
   const std::size_t read = file.Read(lock.Bytes(), static_cast<std::size_t>(*size));
   file = OpenedFile();
   const auto* bytes = static_cast<const std::uint8_t*>(lock.Bytes());
-  if (read != *size || !ImageBytesMayDecode(bytes, read)) return {};
+  if (read != *size || !raster::ImageBytesMayDecode(bytes, read)) return {};
   return block;
 }
 
@@ -77,7 +77,7 @@ ImagePtr DecodeImage(GlobalBlock bytes) {
   const UINT width = decoded->GetWidth();
   const UINT height = decoded->GetHeight();
   // Nothing may draw or size a window from a picture beyond the bound.
-  if (!PictureSizeAllowed(width, height)) return ImageWithoutPicture();
+  if (!raster::PictureSizeAllowed(width, height)) return ImageWithoutPicture();
   GlobalBlock pixels(GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(width) * height * 4));
   if (!pixels) return ImageWithoutPicture();
   void* scan0 = nullptr;
@@ -106,8 +106,8 @@ ImagePtr DecodeImage(GlobalBlock bytes) {
                           static_cast<INT>(width * 4), PixelFormat32bppPARGB,
                           static_cast<BYTE*>(scan0)));
   if (!picture) return nullptr;
-  std::shared_ptr<const PictureOutline> outline =
-      OutlineOf({static_cast<const std::uint32_t*>(scan0), static_cast<int>(width),
+  std::shared_ptr<const raster::PictureOutline> outline =
+      raster::OutlineOf({static_cast<const std::uint32_t*>(scan0), static_cast<int>(width),
                  static_cast<int>(height), static_cast<int>(width)});
   return ImagePtr(
       new (std::nothrow) Image(std::move(picture), std::move(pixels), std::move(outline)));
@@ -127,10 +127,10 @@ ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
   auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
   Gdiplus::BitmapData data{};
   Gdiplus::Rect all(0, 0, width, height);
-  std::shared_ptr<const PictureOutline> outline;
+  std::shared_ptr<const raster::PictureOutline> outline;
   if (bitmap->LockBits(&all, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &data) ==
       Gdiplus::Ok) {
-    outline = OutlineOf({pixels, width, height, width});
+    outline = raster::OutlineOf({pixels, width, height, width});
     for (int y = 0; y < height; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data.Scan0) +
                                                    static_cast<std::ptrdiff_t>(y) * data.Stride);

@@ -1,7 +1,7 @@
 #pragma once
 // The Windows image: a GDI+ image and the global memory block it reads from.
 
-#include "platform/FaceArea.h"
+#include "raster/FaceArea.h"
 #include "platform/win32/Guards.h"
 
 #include <windows.h>
@@ -15,7 +15,7 @@ namespace platform {
 class Image {
  public:
   Image(std::unique_ptr<Gdiplus::Image> picture, GlobalBlock block,
-        std::shared_ptr<const PictureOutline> outline = nullptr);
+        std::shared_ptr<const raster::PictureOutline> outline = nullptr);
   ~Image();
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
@@ -25,7 +25,7 @@ class Image {
   // Names this image's pixels; no other image in the process ever has the same key.
   std::int64_t key() const { return key_; }
   // Where a draw of the picture can change a face; null when not known.
-  const std::shared_ptr<const PictureOutline>& outline() const { return outline_; }
+  const std::shared_ptr<const raster::PictureOutline>& outline() const { return outline_; }
 
  private:
   // Declared first, so freed only after the picture is disposed: a decoded picture's pixels, which
@@ -33,7 +33,7 @@ class Image {
   GlobalBlock block_;
   std::unique_ptr<Gdiplus::Image> picture_;
   std::int64_t key_;
-  std::shared_ptr<const PictureOutline> outline_;
+  std::shared_ptr<const raster::PictureOutline> outline_;
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // a GDI+ graphics object drawing into it; or, for a clock window's frame, a list of the draws,
 // which the window then makes only where they change its kept face.
 
-#include "platform/FaceArea.h"
+#include "raster/FaceArea.h"
 #include "platform/Surface.h"
 #include "platform/win32/Guards.h"
 
@@ -25,7 +25,7 @@ struct RecordedDraw {
   int height = 0;
   // The world transform's six elements, as GDI+ had them.
   Gdiplus::REAL world[6] = {1, 0, 0, 1, 0, 0};
-  PlacedDraw placed;
+  raster::PlacedDraw placed;
 };
 
 struct Surface::Impl {

@@ -3,7 +3,7 @@
 #include "app/win32/ClockShell.h"
 
 #include "face/TimeSample.h"
-#include "platform/ImageCheck.h"
+#include "raster/ImageCheck.h"
 #include "platform/win32/ClockWindowWin32.h"
 #include "ShellCallsSeam.h"
 #include "SkinFiles.h"
@@ -433,7 +433,7 @@ TEST_F(ClockWindowProc, RepeatedExitSequencesAreHarmless) {
 // still gets a window of its own size.
 TEST_F(ClockWindowProc, TheWindowTakesADialLargerThanTheScreen) {
   const int side = GetSystemMetrics(SM_CXMAXTRACK) + 500;
-  ASSERT_LE(side, static_cast<int>(platform::MAX_PICTURE_SIDE));
+  ASSERT_LE(side, static_cast<int>(raster::MAX_PICTURE_SIDE));
   shell_.clock.window.Resize(side, side + 1);
   RECT now{};
   GetWindowRect(window_, &now);

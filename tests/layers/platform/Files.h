@@ -1,7 +1,7 @@
 #pragma once
 // One upward include of each form the layer check must reject, among ones it must let pass.
 
-#include "platform/PixelRect.h"
+#include "raster/PixelRect.h"
 #include "PixelRect.h"
 #include <vector>
 

@@ -4,14 +4,14 @@
 // its picture's rectangle maps to, or, for a picture mostly transparent, the quadrilaterals its
 // own outline maps to. Pure arithmetic, the same on both platforms.
 
-#include "platform/PixelRect.h"
-#include "platform/Resample.h"
+#include "raster/PixelRect.h"
+#include "raster/Resample.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace raster {
 
 struct FacePoint {
   double x = 0;
@@ -90,4 +90,4 @@ std::vector<PixelRect> ChangedArea(const std::vector<PlacedDraw>& before,
 // The smallest rectangle holding all of `area`; all zero for none.
 PixelRect Bounds(const std::vector<PixelRect>& area);
 
-}  // namespace platform
+}  // namespace raster

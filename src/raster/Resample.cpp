@@ -1,4 +1,4 @@
-#include "platform/Resample.h"
+#include "raster/Resample.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #define SKINCLOCK_RESAMPLE_AVX2 0
 #endif
 
-namespace platform {
+namespace raster {
 
 namespace {
 
@@ -549,4 +549,4 @@ bool DrawResampled(const PixelRows& face, const PictureRows& picture, const Face
   return true;
 }
 
-}  // namespace platform
+}  // namespace raster

@@ -1,11 +1,11 @@
-#include "platform/ImageCheck.h"
+#include "raster/ImageCheck.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
-namespace platform {
+namespace raster {
 
 namespace {
 
@@ -248,4 +248,4 @@ const char* ForeignFormatOf(const std::uint8_t* bytes, std::size_t size) {
   return TextFormatOf(bytes, size);
 }
 
-}  // namespace platform
+}  // namespace raster

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace raster {
 
 // Screen pixels, right and bottom one past the last pixel (as a Win32 RECT or an X geometry).
 struct PixelRect {
@@ -10,4 +10,4 @@ struct PixelRect {
   int bottom = 0;
 };
 
-}  // namespace platform
+}  // namespace raster

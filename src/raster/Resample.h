@@ -2,13 +2,13 @@
 // Drawing a picture onto a face through an affine transform, resampled bilinearly: premultiplied
 // 0xAARRGGBB pixels on both sides, pure arithmetic, the same on every platform.
 
-#include "platform/PixelRect.h"
+#include "raster/PixelRect.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace raster {
 
 // Rows of pixels with a stride, in pixels. The first pixel is the face's (left, top): a part of a
 // face held apart from it is addressed in the face's own pixels.
@@ -60,4 +60,4 @@ bool DrawResampled(const PixelRows& face, const PictureRows& picture, const Face
 // plain path gives the same pixels, and tests compare the two.
 void AllowVectorResampling(bool allowed);
 
-}  // namespace platform
+}  // namespace raster

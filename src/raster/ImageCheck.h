@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace raster {
 
 // No decoded picture may be wider or taller than this, nor take more bytes at 4 bytes a pixel.
 // The largest screens made are 7680 pixels wide: a dial beyond 8192 could never be seen whole, and
@@ -43,4 +43,4 @@ std::optional<PictureSize> OversizedPicture(const std::uint8_t* bytes, std::size
 constexpr std::size_t FOREIGN_FORMAT_BYTES = 4096;
 const char* ForeignFormatOf(const std::uint8_t* bytes, std::size_t size);
 
-}  // namespace platform
+}  // namespace raster

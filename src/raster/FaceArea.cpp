@@ -1,10 +1,10 @@
-#include "platform/FaceArea.h"
+#include "raster/FaceArea.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-namespace platform {
+namespace raster {
 
 bool PlacedDraw::SameAs(const PlacedDraw& other) const {
   if (key != other.key) return false;
@@ -207,4 +207,4 @@ PixelRect Bounds(const std::vector<PixelRect>& area) {
   return bounds;
 }
 
-}  // namespace platform
+}  // namespace raster
