@@ -3,7 +3,7 @@
 // longest) at every dial size, its angle stepping 6 degrees a draw; the whole needle is drawn.
 
 #include "BenchSkins.h"
-#include "platform/Resample.h"
+#include "raster/Resample.h"
 #include "platform/qt/ImageQt.h"
 
 #include <benchmark/benchmark.h>
@@ -40,7 +40,7 @@ const Scene& SceneOfSize(int size) {
               skin.secondCenterX,
               skin.secondCenterY,
               {}};
-  scene.blocks = platform::OccupiedBlocks(
+  scene.blocks = raster::OccupiedBlocks(
       {reinterpret_cast<const std::uint32_t*>(scene.needle.constBits()), scene.needle.width(),
        scene.needle.height(), static_cast<int>(scene.needle.bytesPerLine() / 4)});
   return scenes.emplace(size, std::move(scene)).first->second;
@@ -110,14 +110,14 @@ void NeedlePixman(benchmark::State& state) {
 void NeedleOwn(benchmark::State& state) {
   RunNeedle(state, [](const Scene& scene, int size, const QTransform& place, QImage& face) {
     const QTransform back = place.inverted();
-    const platform::FaceToPictureMap map{back.m11(), back.m12(), back.m21(),
+    const raster::FaceToPictureMap map{back.m11(), back.m12(), back.m21(),
                                          back.m22(), back.dx(),  back.dy()};
     const QRect reach =
         place.mapRect(QRectF(scene.needle.rect())).toAlignedRect().adjusted(-1, -1, 1, 1) &
         QRect(0, 0, size, size);
-    const platform::PixelRect area{reach.left(), reach.top(), reach.right() + 1,
+    const raster::PixelRect area{reach.left(), reach.top(), reach.right() + 1,
                                    reach.bottom() + 1};
-    platform::DrawResampled(
+    raster::DrawResampled(
         {reinterpret_cast<std::uint32_t*>(face.bits()), face.width(), face.height(),
          static_cast<int>(face.bytesPerLine() / 4)},
         {reinterpret_cast<const std::uint32_t*>(scene.needle.constBits()), scene.needle.width(),

@@ -3,7 +3,7 @@
 
 #include "FuzzFiles.h"
 #include "platform/Image.h"
-#include "platform/ImageCheck.h"
+#include "raster/ImageCheck.h"
 #include "platform/Surface.h"
 
 #include <cstdlib>
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t height = platform::ImageHeight(*image);
   // No picture is half there, none is beyond the bound, and none comes from bytes that the check
   // before the decoder turns away: those must never have reached it.
-  if ((width == 0) != (height == 0) || !platform::PictureSizeAllowed(width, height)) std::abort();
-  if (width != 0 && !platform::ImageBytesMayDecode(data, size)) std::abort();
+  if ((width == 0) != (height == 0) || !raster::PictureSizeAllowed(width, height)) std::abort();
+  if (width != 0 && !raster::ImageBytesMayDecode(data, size)) std::abort();
 
   platform::Surface surface(16, 16);
   surface.DrawImage(*image, 0, 0, 16, 16);

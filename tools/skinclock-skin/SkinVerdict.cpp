@@ -5,7 +5,7 @@
 #include "ToolPlatform.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
-#include "platform/ImageCheck.h"
+#include "raster/ImageCheck.h"
 #include "skin/SkinFolder.h"
 #include "xml/DecimalText.h"
 #include "xml/FileSizeCap.h"
@@ -105,13 +105,13 @@ constexpr std::size_t PICTURE_START_BYTES = 1024 * 1024;
 
 std::wstring Wide(const char* text) { return std::wstring(text, text + std::strlen(text)); }
 
-const char* FormatName(platform::ImageFormat format) {
+const char* FormatName(raster::ImageFormat format) {
   switch (format) {
-    case platform::ImageFormat::PNG: return "PNG";
-    case platform::ImageFormat::BMP: return "BMP";
-    case platform::ImageFormat::GIF: return "GIF";
-    case platform::ImageFormat::JPEG: return "JPEG";
-    case platform::ImageFormat::UNKNOWN: break;
+    case raster::ImageFormat::PNG: return "PNG";
+    case raster::ImageFormat::BMP: return "BMP";
+    case raster::ImageFormat::GIF: return "GIF";
+    case raster::ImageFormat::JPEG: return "JPEG";
+    case raster::ImageFormat::UNKNOWN: break;
   }
   return "picture";
 }
@@ -122,19 +122,19 @@ std::wstring WhyNoPicture(const std::wstring& path) {
   if (start.empty() && FileSize(path) == 0) return L"is empty";
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(start.data());
   const std::wstring rule = L"; a skin's pictures must be PNG, JPEG, GIF or BMP";
-  if (const char* format = platform::ForeignFormatOf(bytes, start.size())) {
+  if (const char* format = raster::ForeignFormatOf(bytes, start.size())) {
     return L"is " + Wide(format) + rule;
   }
-  const platform::ImageFormat format = platform::ImageFormatOf(bytes, start.size());
-  if (!start.empty() && format == platform::ImageFormat::UNKNOWN) {
+  const raster::ImageFormat format = raster::ImageFormatOf(bytes, start.size());
+  if (!start.empty() && format == raster::ImageFormat::UNKNOWN) {
     return L"is in a format this clock does not know" + rule;
   }
-  if (const std::optional<platform::PictureSize> size =
-          platform::OversizedPicture(bytes, start.size())) {
+  if (const std::optional<raster::PictureSize> size =
+          raster::OversizedPicture(bytes, start.size())) {
     return L"is a " + Wide(FormatName(format)) + L" of " + std::to_wstring(size->width) + L" x " +
            std::to_wstring(size->height) + L" pixels, more than the clock takes (at most " +
-           std::to_wstring(platform::MAX_PICTURE_SIDE) + L" pixels a side and " +
-           std::to_wstring(platform::MAX_PICTURE_BYTES / (1024 * 1024)) + L" MB decoded)";
+           std::to_wstring(raster::MAX_PICTURE_SIDE) + L" pixels a side and " +
+           std::to_wstring(raster::MAX_PICTURE_BYTES / (1024 * 1024)) + L" MB decoded)";
   }
   return L"holds no picture this clock can decode";
 }
