@@ -131,7 +131,8 @@ void CountChangedArea(const SkinRecord& skin, benchmark::State& state) {
   const auto pixels = [&](const std::vector<platform::FaceDraw>& before,
                           const std::vector<platform::FaceDraw>& after) {
     double n = 0;
-    for (const QRect& r : platform::FindFaceChange(before, after, face)) n += r.width() * r.height();
+    for (const QRect& r : platform::FindFaceChange(before, after, face))
+      n += r.width() * r.height();
     return n;
   };
   double own = 0;
@@ -224,8 +225,7 @@ void LoadSkinOfSize(benchmark::State& state) {
   state.SetComplexityN(static_cast<std::int64_t>(size) * size);
 }
 
-benchmark::internal::Benchmark* Register(const char* name,
-                                         void (*function)(benchmark::State&)) {
+benchmark::internal::Benchmark* Register(const char* name, void (*function)(benchmark::State&)) {
   auto* b = benchmark::RegisterBenchmark(name, function);
   for (int size : SIZES) b->Arg(size);
   return b->Unit(benchmark::kMicrosecond)->UseRealTime()->Complexity(benchmark::oN);
@@ -281,9 +281,9 @@ void PrintSummary(const Collector& collector) {
     return found == times.end() ? NAN : found->second;
   };
   std::printf("\nSUMMARY (%s)\n", SKINCLOCK_BENCH_PLATFORM);
-  std::printf("%6s %12s %12s %12s %12s %8s %10s %12s %12s %8s %10s %10s\n", "dial",
-              "compose_us", "surface_us", "+dial_us", "floor_us", "ratio", "ns/px", "loadskin_us",
-              "window_us", "ratio", "tick_us", "ahead_us");
+  std::printf("%6s %12s %12s %12s %12s %8s %10s %12s %12s %8s %10s %10s\n", "dial", "compose_us",
+              "surface_us", "+dial_us", "floor_us", "ratio", "ns/px", "loadskin_us", "window_us",
+              "ratio", "tick_us", "ahead_us");
   for (int size : SIZES) {
     const std::int64_t pixels = static_cast<std::int64_t>(size) * size;
     const double c = at(compose, pixels);

@@ -111,19 +111,17 @@ void NeedleOwn(benchmark::State& state) {
   RunNeedle(state, [](const Scene& scene, int size, const QTransform& place, QImage& face) {
     const QTransform back = place.inverted();
     const raster::FaceToPictureMap map{back.m11(), back.m12(), back.m21(),
-                                         back.m22(), back.dx(),  back.dy()};
+                                       back.m22(), back.dx(),  back.dy()};
     const QRect reach =
         place.mapRect(QRectF(scene.needle.rect())).toAlignedRect().adjusted(-1, -1, 1, 1) &
         QRect(0, 0, size, size);
-    const raster::PixelRect area{reach.left(), reach.top(), reach.right() + 1,
-                                   reach.bottom() + 1};
-    raster::DrawResampled(
-        {reinterpret_cast<std::uint32_t*>(face.bits()), face.width(), face.height(),
-         static_cast<int>(face.bytesPerLine() / 4)},
-        {reinterpret_cast<const std::uint32_t*>(scene.needle.constBits()), scene.needle.width(),
-         scene.needle.height(), static_cast<int>(scene.needle.bytesPerLine() / 4),
-         scene.blocks.data()},
-        map, &area, 1, false);
+    const raster::PixelRect area{reach.left(), reach.top(), reach.right() + 1, reach.bottom() + 1};
+    raster::DrawResampled({reinterpret_cast<std::uint32_t*>(face.bits()), face.width(),
+                           face.height(), static_cast<int>(face.bytesPerLine() / 4)},
+                          {reinterpret_cast<const std::uint32_t*>(scene.needle.constBits()),
+                           scene.needle.width(), scene.needle.height(),
+                           static_cast<int>(scene.needle.bytesPerLine() / 4), scene.blocks.data()},
+                          map, &area, 1, false);
   });
 }
 

@@ -37,5 +37,4 @@ bool HasFace(const SkinRecord& skin);
 // Replaces the window's image with the skin's face for the current local time, or for `time`.
 // Does nothing without a window, or for a skin with no face or a dial with no pixels.
 void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window);
-void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window,
-               const TimeSample& time);
+void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window, const TimeSample& time);

@@ -205,9 +205,8 @@ SKINCLOCK_AVX2 inline void StoreLanes(std::uint32_t* out, int left, __m256i step
 SKINCLOCK_AVX2 inline void PairRow(const std::uint32_t* src, const std::int32_t* offsets,
                                    __m256i* left, __m256i* right) {
   const auto pair = [&](int a, int b) {
-    return _mm_unpacklo_epi64(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + offsets[a])),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + offsets[b])));
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + offsets[a])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + offsets[b])));
   };
   // Points 0, 1 | 4, 5 and 2, 3 | 6, 7: the shuffles then give the lanes in order.
   const __m256 low = _mm256_castsi256_ps(
@@ -331,14 +330,14 @@ SKINCLOCK_AVX2 int RunWide(std::uint32_t* out, const PictureRows& p, std::int64_
       const __m256i bottom0 = _mm256_blendv_epi8(b0, b1, leftSecond);
       const __m256i bottom1 = _mm256_blendv_epi8(b1, b0, rightFirst);
       const __m256i minusOne = _mm256_set1_epi32(-1);
-      const __m256i leftIn = _mm256_and_si256(_mm256_cmpgt_epi32(i, minusOne),
-                                              _mm256_cmpgt_epi32(width, i));
-      const __m256i rightIn = _mm256_and_si256(_mm256_cmpgt_epi32(i1, minusOne),
-                                               _mm256_cmpgt_epi32(width, i1));
-      const __m256i topIn = _mm256_and_si256(_mm256_cmpgt_epi32(j, minusOne),
-                                             _mm256_cmpgt_epi32(height, j));
-      const __m256i bottomIn = _mm256_and_si256(_mm256_cmpgt_epi32(j1, minusOne),
-                                                _mm256_cmpgt_epi32(height, j1));
+      const __m256i leftIn =
+          _mm256_and_si256(_mm256_cmpgt_epi32(i, minusOne), _mm256_cmpgt_epi32(width, i));
+      const __m256i rightIn =
+          _mm256_and_si256(_mm256_cmpgt_epi32(i1, minusOne), _mm256_cmpgt_epi32(width, i1));
+      const __m256i topIn =
+          _mm256_and_si256(_mm256_cmpgt_epi32(j, minusOne), _mm256_cmpgt_epi32(height, j));
+      const __m256i bottomIn =
+          _mm256_and_si256(_mm256_cmpgt_epi32(j1, minusOne), _mm256_cmpgt_epi32(height, j1));
       tl = _mm256_and_si256(_mm256_blendv_epi8(top0, bottom0, topSecond),
                             _mm256_and_si256(leftIn, topIn));
       tr = _mm256_and_si256(_mm256_blendv_epi8(top1, bottom1, topSecond),
@@ -424,8 +423,8 @@ void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMa
       }
     }
     for (int tileLeft = first; tileLeft < last; tileLeft += tileColumns) {
-      const int tileRight = static_cast<int>(
-          std::min<std::int64_t>(last, std::int64_t{tileLeft} + tileColumns));
+      const int tileRight =
+          static_cast<int>(std::min<std::int64_t>(last, std::int64_t{tileLeft} + tileColumns));
       for (int n = 0; n < rows; ++n) {
         const int left = std::max(lefts[n], tileLeft);
         const int right = std::min(rights[n], tileRight);
@@ -442,8 +441,7 @@ void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMa
           done = RunWide<COPY>(out, p, u, v, k, right - left);
         }
 #endif
-        RunPixels<COPY>(out + done, p, u + k.ux * done, v + k.vx * done, k,
-                        right - left - done);
+        RunPixels<COPY>(out + done, p, u + k.ux * done, v + k.vx * done, k, right - left - done);
       }
     }
   }

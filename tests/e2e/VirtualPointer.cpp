@@ -26,12 +26,12 @@ const wl_interface* CREATE_TYPES[2] = {&wl_seat_interface, &POINTER};
 
 const wl_message MANAGER_REQUESTS[] = {{"create_virtual_pointer", "?on", CREATE_TYPES},
                                        {"destroy", "", NO_TYPES}};
-const wl_interface MANAGER = {"zwlr_virtual_pointer_manager_v1", 1, 2, MANAGER_REQUESTS, 0,
-                              nullptr};
+const wl_interface MANAGER = {
+    "zwlr_virtual_pointer_manager_v1", 1, 2, MANAGER_REQUESTS, 0, nullptr};
 
 const wl_message POINTER_REQUESTS[] = {
-    {"motion", "uff", NO_TYPES},   {"motion_absolute", "uuuuu", NO_TYPES},
-    {"button", "uuu", NO_TYPES},   {"axis", "uuf", NO_TYPES},
+    {"motion", "uff", NO_TYPES}, {"motion_absolute", "uuuuu", NO_TYPES},
+    {"button", "uuu", NO_TYPES}, {"axis", "uuf", NO_TYPES},
     {"frame", "", NO_TYPES},
 };
 const wl_interface POINTER = {"zwlr_virtual_pointer_v1", 1, 5, POINTER_REQUESTS, 0, nullptr};

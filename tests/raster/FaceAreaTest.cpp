@@ -27,7 +27,8 @@ constexpr double PI = 3.14159265358979323846;
 
 // The area as the platform's drawing reaches.
 std::vector<raster::PixelRect> AreaOf(const std::vector<raster::PlacedDraw>& before,
-                              const std::vector<raster::PlacedDraw>& after, int width, int height) {
+                                      const std::vector<raster::PlacedDraw>& after, int width,
+                                      int height) {
   return raster::ChangedArea(before, after, width, height, platform::DrawReach());
 }
 
@@ -39,7 +40,7 @@ raster::PlacedDraw Dial(int side) {
 // A needle `width` wide and `length` long pointing from (cx, cy) at `degrees` clockwise from
 // twelve, its foot `tail` pixels behind the centre.
 raster::PlacedDraw Needle(std::int64_t key, double degrees, double cx, double cy, double width,
-                  double length, double tail = 5) {
+                          double length, double tail = 5) {
   const double a = degrees * PI / 180;
   const double ux = std::sin(a), uy = -std::cos(a);  // along the needle
   const double vx = -uy, vy = ux;                    // across it
@@ -68,7 +69,8 @@ long long Pixels(const std::vector<raster::PixelRect>& area) {
 
 // Every pixel that bilinear resampling can give a share of the needle is in the area: those whose
 // centre lies less than half a pixel outside the needle's rectangle, measured along its own axes.
-void ExpectCoversNeedle(const std::vector<raster::PixelRect>& area, const raster::PlacedDraw& needle, int side) {
+void ExpectCoversNeedle(const std::vector<raster::PixelRect>& area,
+                        const raster::PlacedDraw& needle, int side) {
   std::vector<bool> covered(static_cast<std::size_t>(side) * side, false);
   for (const raster::PixelRect& r : area) {
     for (int y = r.top; y < r.bottom; ++y) {
@@ -119,7 +121,7 @@ void ExpectBanded(const std::vector<raster::PixelRect>& area, int side) {
 
 TEST(FaceArea, AMovedNeedleBeforeAndAfterAndNothingElse) {
   const std::vector<raster::PlacedDraw> before = {Dial(200), Needle(2, 300, 100, 100, 4, 80),
-                                          Needle(3, 90, 100, 100, 4, 80)};
+                                                  Needle(3, 90, 100, 100, 4, 80)};
   EXPECT_TRUE(AreaOf(before, before, 200, 200).empty());
 
   std::vector<raster::PlacedDraw> after = before;
@@ -146,8 +148,10 @@ TEST(FaceArea, ADiagonalNeedleCostsItsFootprintNotItsBoundingBox) {
   constexpr int SIDE = 1920;
   for (const double degrees : {0.0, 7.0, 45.0, 89.5, 90.0, 133.0, 181.0, 270.0, 314.0}) {
     SCOPED_TRACE(degrees);
-    const std::vector<raster::PlacedDraw> before = {Dial(SIDE), Needle(2, degrees, 960, 960, 8, 900)};
-    const std::vector<raster::PlacedDraw> after = {Dial(SIDE), Needle(2, degrees + 6, 960, 960, 8, 900)};
+    const std::vector<raster::PlacedDraw> before = {Dial(SIDE),
+                                                    Needle(2, degrees, 960, 960, 8, 900)};
+    const std::vector<raster::PlacedDraw> after = {Dial(SIDE),
+                                                   Needle(2, degrees + 6, 960, 960, 8, 900)};
     const std::vector<raster::PixelRect> area = AreaOf(before, after, SIDE, SIDE);
     ExpectBanded(area, SIDE);
     ExpectCoversNeedle(area, before[1], SIDE);
@@ -159,9 +163,9 @@ TEST(FaceArea, ADiagonalNeedleCostsItsFootprintNotItsBoundingBox) {
   }
   // Two needles far apart are two rectangles in the bands they share, not one across the gap.
   const std::vector<raster::PlacedDraw> before = {Dial(SIDE), Needle(2, 85, 960, 960, 8, 900),
-                                          Needle(3, 275, 960, 960, 8, 900)};
+                                                  Needle(3, 275, 960, 960, 8, 900)};
   const std::vector<raster::PlacedDraw> after = {Dial(SIDE), Needle(2, 95, 960, 960, 8, 900),
-                                         Needle(3, 265, 960, 960, 8, 900)};
+                                                 Needle(3, 265, 960, 960, 8, 900)};
   const std::vector<raster::PixelRect> area = AreaOf(before, after, SIDE, SIDE);
   for (const raster::PlacedDraw& needle : {before[1], before[2], after[1], after[2]}) {
     const raster::FacePoint* c = needle.quad.corners;
@@ -267,7 +271,7 @@ TEST(FaceArea, AnOutlineHoldsEveryPixelThatIsNotTransparentAndSkipsWhatIs) {
 // A picture drawn into (x, y, width, height) through a turn by `degrees` and then a move by
 // (cx, cy), as the clock draws a needle: its rectangle on the face, and its outline.
 raster::PlacedDraw Turned(std::shared_ptr<const raster::PictureOutline> outline, double degrees,
-                  double cx, double cy, double x, double y, double width, double height) {
+                          double cx, double cy, double x, double y, double width, double height) {
   const double a = degrees * PI / 180;
   const double cs = std::cos(a), sn = std::sin(a);
   const auto at = [&](double u, double v) {
@@ -300,7 +304,7 @@ TEST(FaceArea, EveryPixelADrawPutsDownIsInItsArea) {
           face.DrawImage(*image, x, y, width, height);
           for (const bool outlined : {true, false}) {
             const raster::PlacedDraw placed = Turned(outlined ? OutlineOf(shape) : nullptr, degrees,
-                                             90 + shift, 90 - shift, x, y, width, height);
+                                                     90 + shift, 90 - shift, x, y, width, height);
             const std::vector<raster::PixelRect> area = AreaOf({}, {placed}, SIDE, SIDE);
             for (int py = 0; py < SIDE; ++py) {
               for (int px = 0; px < SIDE; ++px) {

@@ -14,7 +14,7 @@ using namespace image_bytes;
 
 bool MayDecode(const std::string& bytes) {
   return raster::ImageBytesMayDecode(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                       bytes.size());
+                                     bytes.size());
 }
 
 TEST(PictureBound, SidesAndBytes) {
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the four formats; none for a picture refused for anything else.
 TEST(ImageBytesCheck, NamesTheSizeBeyondTheBound) {
   const auto oversized = [](const std::string& bytes) {
-    const auto size = raster::OversizedPicture(
-        reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const auto size =
+        raster::OversizedPicture(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     return size ? std::to_string(size->width) + "x" + std::to_string(size->height) : "none";
   };
   EXPECT_EQ(oversized(Png(20000, 12)), "20000x12");

@@ -51,8 +51,7 @@ Pixels Sparse(int width, int height) {
       const bool shaft = x >= width / 2 - 1 && x <= width / 2 + 1;
       // Each starting on a block's first row or column, so only the marks the blocks above and
       // to the left take from them let a point there be drawn.
-      const bool hub =
-          y >= 7 * raster::PICTURE_BLOCK && y < height - 3 && x >= 3 && x < width - 3;
+      const bool hub = y >= 7 * raster::PICTURE_BLOCK && y < height - 3 && x >= 3 && x < width - 3;
       const bool lone = x == 3 * raster::PICTURE_BLOCK && y == 2 * raster::PICTURE_BLOCK;
       if (shaft || hub || lone) {
         p.data[static_cast<std::size_t>(y) * width + x] =
@@ -71,8 +70,8 @@ raster::FaceToPictureMap Turned(double degrees, double px, double py, double cx,
 }
 
 // A dial of one colour with the picture drawn over it, into `area`.
-Pixels Draw(const Pixels& picture, const raster::FaceToPictureMap& map, const std::vector<raster::PixelRect>& area,
-            bool copy) {
+Pixels Draw(const Pixels& picture, const raster::FaceToPictureMap& map,
+            const std::vector<raster::PixelRect>& area, bool copy) {
   Pixels face(97, 83, 0xFF336699u);
   EXPECT_TRUE(
       raster::DrawResampled(face.Rows(), picture.Picture(), map, area.data(), area.size(), copy));
@@ -127,8 +126,8 @@ TEST(Resample, ThinPicturesDrawAsThePlainPathDoes) {
     const Pixels picture = Needle(width, height);
     for (const double degrees : {0.0, 17.0, 45.0, 90.0, 200.0}) {
       for (const bool copy : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << width << 'x' << height << ' ' << degrees
-                                          << (copy ? " copy" : " over"));
+        SCOPED_TRACE(::testing::Message()
+                     << width << 'x' << height << ' ' << degrees << (copy ? " copy" : " over"));
         const raster::FaceToPictureMap map = Turned(degrees, width / 2.0, height / 2.0, 48.3, 41.7);
         raster::AllowVectorResampling(false);
         const Pixels plain = Draw(picture, map, whole, copy);
@@ -167,8 +166,8 @@ TEST(Resample, PassingOverTransparentBlocksChangesNoPixel) {
           for (const raster::PictureRows& picture : {sparse.Picture(), marked}) {
             Pixels drawn(97, 83, 0xFF336699u);
             raster::DrawResampled(drawn.Rows(), picture, map, whole.data(), 1, copy);
-            ASSERT_EQ(plain.data, drawn.data) << (vectors ? "vectors" : "plain")
-                                              << (picture.blocks ? ", marked" : "");
+            ASSERT_EQ(plain.data, drawn.data)
+                << (vectors ? "vectors" : "plain") << (picture.blocks ? ", marked" : "");
           }
         }
       }
@@ -215,10 +214,11 @@ TEST(Resample, AMapWithNoSoundInverseDrawsNothing) {
   const double inf = std::numeric_limits<double>::infinity();
   for (const raster::FaceToPictureMap& map :
        {raster::FaceToPictureMap{nan, 0, 0, 1, 0, 0}, raster::FaceToPictureMap{1, 0, 0, 1, inf, 0},
-        raster::FaceToPictureMap{1e9, 0, 0, 1e9, 0, 0}, raster::FaceToPictureMap{1, 0, 0, 1, -1e12, 0}}) {
+        raster::FaceToPictureMap{1e9, 0, 0, 1e9, 0, 0},
+        raster::FaceToPictureMap{1, 0, 0, 1, -1e12, 0}}) {
     Pixels face(97, 83, 0xFF336699u);
     EXPECT_FALSE(raster::DrawResampled(face.Rows(), needle.Picture(), map, whole.data(),
-                                         whole.size(), true));
+                                       whole.size(), true));
     EXPECT_EQ(face.data, std::vector<std::uint32_t>(97 * 83, 0xFF336699u));
   }
   // Rectangles reaching past the face are cut to it; a far-off picture leaves the dial be.

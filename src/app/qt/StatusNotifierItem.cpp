@@ -274,8 +274,7 @@ class MenuExport : public QObject, public QDBusContext {
   bool Clicked(int id, const QString& event) {
     QAction* action = Find(id);
     if (action == nullptr) return false;
-    if (event == QStringLiteral("clicked") && action->menu() == nullptr &&
-        action->isEnabled()) {
+    if (event == QStringLiteral("clicked") && action->menu() == nullptr && action->isEnabled()) {
       QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
     }
     return true;
@@ -303,8 +302,7 @@ class MenuExport : public QObject, public QDBusContext {
         layoutChanged_ = true;
         flush_.start();
         break;
-      default:
-        break;
+      default: break;
     }
     return QObject::eventFilter(watched, event);
   }
@@ -496,7 +494,9 @@ class ItemAdaptor : public QDBusAbstractAdaptor {
  public:
   ItemAdaptor(QObject* item, const QImage& icon, const QString& tip,
               std::function<void(QPoint)> openMenu)
-      : QDBusAbstractAdaptor(item), pixmaps_(Pixmaps(icon)), tip_(tip),
+      : QDBusAbstractAdaptor(item),
+        pixmaps_(Pixmaps(icon)),
+        tip_(tip),
         openMenu_(std::move(openMenu)) {}
 
   QString Category() const { return QStringLiteral("ApplicationStatus"); }
@@ -543,8 +543,8 @@ StatusNotifierItem::StatusNotifierItem(QMenu& menu, const QImage& icon, const QS
                                        std::function<void(QPoint)> openMenu) {
   RegisterTypes();
   objects_ = std::make_unique<Objects>(menu, icon, tip, std::move(openMenu));
-  service_ = QStringLiteral("org.kde.StatusNotifierItem-%1-1")
-                 .arg(QCoreApplication::applicationPid());
+  service_ =
+      QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid());
 }
 
 StatusNotifierItem::~StatusNotifierItem() { Unregister(); }
@@ -558,9 +558,9 @@ void StatusNotifierItem::Register() {
              bus.registerService(service_);
     if (!onBus_) return TakeOff(bus);
   }
-  QDBusMessage name = QDBusMessage::createMethodCall(
-      WATCHER, QStringLiteral("/StatusNotifierWatcher"), WATCHER,
-      QStringLiteral("RegisterStatusNotifierItem"));
+  QDBusMessage name =
+      QDBusMessage::createMethodCall(WATCHER, QStringLiteral("/StatusNotifierWatcher"), WATCHER,
+                                     QStringLiteral("RegisterStatusNotifierItem"));
   name << service_;
   bus.call(name, QDBus::NoBlock);
 }

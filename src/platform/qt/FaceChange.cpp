@@ -27,7 +27,8 @@ QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<Fa
   for (const FaceDraw& draw : before) had.push_back(PlacedOf(draw));
   for (const FaceDraw& draw : after) has.push_back(PlacedOf(draw));
   std::vector<QRect> rects;
-  for (const raster::PixelRect& r : raster::ChangedArea(had, has, face.width(), face.height(), DrawReach())) {
+  for (const raster::PixelRect& r :
+       raster::ChangedArea(had, has, face.width(), face.height(), DrawReach())) {
     rects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   // Banded as setRects takes it, with no merging afresh.
@@ -123,7 +124,8 @@ std::vector<HeldPiece> HeldDifference(const FacePatch& patch, const QImage& held
       left = std::min(left, first);
       right = std::max(right, last);
     }
-    if (right >= left) pieces.push_back({i, QRect(left, rect.top(), right - left + 1, rect.height())});
+    if (right >= left)
+      pieces.push_back({i, QRect(left, rect.top(), right - left + 1, rect.height())});
   }
   return pieces;
 }

@@ -91,12 +91,11 @@ namespace {
 
 // A first draw that covers the face (the dial) is the clear; any other face starts clear.
 bool FirstDrawCovers(const std::vector<FaceDraw>& draws, const QRect& face) {
-  return !draws.empty() &&
-         draws.front().world.mapRect(draws.front().target).contains(QRectF(face));
+  return !draws.empty() && draws.front().world.mapRect(draws.front().target).contains(QRectF(face));
 }
 
 void Clear(QImage& image, const QRegion& area) {
-  for (const QRect& r : area & image.rect()) {
+  for (const QRect& r : area& image.rect()) {
     for (int y = r.top(); y <= r.bottom(); ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
       std::fill(row + r.left(), row + r.right() + 1, 0u);
@@ -113,7 +112,7 @@ void Compose(QImage& image, const QRegion& area, const std::vector<FaceDraw>& dr
 
 // A composed area of an image as a window cut to its shape shows it.
 void ToShaped(QImage& image, const QRegion& area) {
-  for (const QRect& r : area & image.rect()) {
+  for (const QRect& r : area& image.rect()) {
     for (int y = r.top(); y <= r.bottom(); ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
       for (int x = r.left(); x <= r.right(); ++x) row[x] = ShapedPixel(row[x]);
@@ -370,8 +369,7 @@ void FaceWindow::Send(const ChangeShown& shown) {
   }
 }
 
-void FaceWindow::ComposePatch(const std::vector<QRect>& rects,
-                              const std::vector<FaceDraw>& draws) {
+void FaceWindow::ComposePatch(const std::vector<QRect>& rects, const std::vector<FaceDraw>& draws) {
   patch_.Cover(rects);
   if (!FirstDrawCovers(draws, QRect(QPoint(), size_))) patch_.Clear();
   for (std::size_t i = 0; i < draws.size(); ++i) patch_.Paint(draws[i], i == 0);
@@ -395,8 +393,7 @@ bool FaceWindow::ShowPart(const std::vector<QRect>& part, const std::vector<Face
   // A resampled needle that turned a little changes only a few of the pixels it covers: the
   // window system is handed those alone.
   bool shapeChanged = false;
-  const std::vector<HeldPiece> pieces =
-      HeldDifference(patch_, *HeldFace(), shaped_, &shapeChanged);
+  const std::vector<HeldPiece> pieces = HeldDifference(patch_, *HeldFace(), shaped_, &shapeChanged);
   return WritePieces(pieces, shapeChanged, shaped_, all);
 }
 
@@ -444,7 +441,7 @@ void FaceWindow::ShowKeptChange(const QRegion& changed, const std::vector<FaceDr
 void FaceWindow::KeepCopy(const QImage& from, const QRegion& area) {
   if (!keepCopy_) return;
   if (copy_.size() != size_) copy_ = QImage(size_, QImage::Format_ARGB32_Premultiplied);
-  for (const QRect& r : area & copy_.rect()) {
+  for (const QRect& r : area& copy_.rect()) {
     for (int y = r.top(); y <= r.bottom(); ++y) {
       const auto* in = reinterpret_cast<const std::uint32_t*>(from.constScanLine(y));
       std::copy(in + r.left(), in + r.right() + 1,

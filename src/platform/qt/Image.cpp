@@ -59,7 +59,8 @@ QImage DecodeFile(OpenedFile& file) {
   reader.setAutoDetectImageFormat(false);
   reader.setAllocationLimit(static_cast<int>(raster::MAX_PICTURE_BYTES / (1024 * 1024)));
   const QSize declared = reader.size();
-  if (declared.isValid() && !raster::PictureSizeAllowed(declared.width(), declared.height())) return {};
+  if (declared.isValid() && !raster::PictureSizeAllowed(declared.width(), declared.height()))
+    return {};
   QImage picture = reader.read();
   if (picture.isNull() || !raster::PictureSizeAllowed(picture.width(), picture.height())) return {};
   picture.convertTo(QImage::Format_ARGB32_Premultiplied);

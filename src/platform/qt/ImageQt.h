@@ -17,8 +17,8 @@ class Image {
   explicit Image(QImage picture) : picture_(std::move(picture)) {
     if (!picture_.isNull() && picture_.format() == QImage::Format_ARGB32_Premultiplied) {
       const raster::PictureRows rows{reinterpret_cast<const std::uint32_t*>(picture_.constBits()),
-                             picture_.width(), picture_.height(),
-                             static_cast<int>(picture_.bytesPerLine() / 4)};
+                                     picture_.width(), picture_.height(),
+                                     static_cast<int>(picture_.bytesPerLine() / 4)};
       blocks_ = raster::OccupiedBlocks(rows);
       outline_ = raster::OutlineOf(rows);
     }

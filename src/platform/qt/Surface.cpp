@@ -39,7 +39,8 @@ void PaintFaceDraw(QImage& face, const FaceDraw& draw, const QRegion& area, bool
   rects.reserve(static_cast<std::size_t>(covered.rectCount()));
   for (const QRect& r : covered)
     rects.push_back({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-  raster::DrawResampled(PixelRowsOf(face), placed.source, placed.map, rects.data(), rects.size(), copy);
+  raster::DrawResampled(PixelRowsOf(face), placed.source, placed.map, rects.data(), rects.size(),
+                        copy);
 }
 
 // The resampler's taps reach half a pixel past a pixel's edge; a whole one leaves room for its
@@ -69,8 +70,12 @@ int Surface::Height() const { return impl_->height; }
 
 void Surface::DrawImage(const Image& image, int x, int y, int width, int height) {
   if (image.picture().isNull()) return;
-  const FaceDraw draw{&image.picture(), image.picture().cacheKey(), QRectF(x, y, width, height),
-                      impl_->world, image.blocks(), image.outline()};
+  const FaceDraw draw{&image.picture(),
+                      image.picture().cacheKey(),
+                      QRectF(x, y, width, height),
+                      impl_->world,
+                      image.blocks(),
+                      image.outline()};
   if (impl_->record != nullptr) {
     impl_->record->push_back(draw);
     return;

@@ -287,9 +287,9 @@ void WindowFrame::Present() {
   std::vector<raster::PlacedDraw> placed;
   placed.reserve(draws.size());
   for (const RecordedDraw& draw : draws) placed.push_back(draw.placed);
-  const std::vector<raster::PixelRect> area = whole ? std::vector<raster::PixelRect>{{0, 0, width, height}}
-                                            : raster::ChangedArea(kept->drawn, placed, width, height,
-                                                          DrawReach());
+  const std::vector<raster::PixelRect> area =
+      whole ? std::vector<raster::PixelRect>{{0, 0, width, height}}
+            : raster::ChangedArea(kept->drawn, placed, width, height, DrawReach());
   if (!area.empty()) {
     Compose(kept->face, draws, area);
     kept->drawn = std::move(placed);

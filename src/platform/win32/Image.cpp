@@ -101,16 +101,15 @@ ImagePtr DecodeImage(GlobalBlock bytes) {
   }
   decoded.reset();
   bytes = GlobalBlock();
-  std::unique_ptr<Gdiplus::Bitmap> picture(
-      new Gdiplus::Bitmap(static_cast<INT>(width), static_cast<INT>(height),
-                          static_cast<INT>(width * 4), PixelFormat32bppPARGB,
-                          static_cast<BYTE*>(scan0)));
+  std::unique_ptr<Gdiplus::Bitmap> picture(new Gdiplus::Bitmap(
+      static_cast<INT>(width), static_cast<INT>(height), static_cast<INT>(width * 4),
+      PixelFormat32bppPARGB, static_cast<BYTE*>(scan0)));
   if (!picture) return nullptr;
   std::shared_ptr<const raster::PictureOutline> outline =
       raster::OutlineOf({static_cast<const std::uint32_t*>(scan0), static_cast<int>(width),
-                 static_cast<int>(height), static_cast<int>(width)});
-  return ImagePtr(
-      new (std::nothrow) Image(std::move(picture), std::move(pixels), std::move(outline)));
+                         static_cast<int>(height), static_cast<int>(width)});
+  return ImagePtr(new (std::nothrow)
+                      Image(std::move(picture), std::move(pixels), std::move(outline)));
 }
 
 }  // namespace

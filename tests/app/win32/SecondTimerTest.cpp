@@ -53,15 +53,14 @@ class ComposedAhead : public ::testing::Test {
     wallClock = at;
     ticker_.Tick(clock_, redraw);
     const long long second = shown >= 0 ? shown : at / SECOND;
-    EXPECT_EQ(FirstDifference(second), -1) << "woken " << at % SECOND / MS << " ms past "
-                                           << at / SECOND % 86400 << " s of the day";
+    EXPECT_EQ(FirstDifference(second), -1)
+        << "woken " << at % SECOND / MS << " ms past " << at / SECOND % 86400 << " s of the day";
   }
 
   // The first pixel where the window's face differs from the skin's face composed whole for the
   // second; -1 when none.
   long FirstDifference(long long second) const {
-    const TimeSample time =
-        SampleAt(static_cast<std::time_t>(second - FILETIME_SECONDS_OF_1970));
+    const TimeSample time = SampleAt(static_cast<std::time_t>(second - FILETIME_SECONDS_OF_1970));
     return ::FirstDifference(window_, clock_.CurrentSkin, time.Hour(), time.Minute(),
                              time.Second());
   }
@@ -109,7 +108,8 @@ TEST_F(ComposedAhead, WhatComesBetweenComposeAndSecondLeavesNoStaleOrEarlyFace) 
     // As the loading of a skin does, at the test's time.
     clock_.CurrentSkin = ReadSkinAt(folder);
     clock_.window.Resize(clock_.CurrentSkin.dialWidth, clock_.CurrentSkin.dialHeight);
-    clock_.DrawAt(SampleAt(static_cast<std::time_t>(wallClock / SECOND - FILETIME_SECONDS_OF_1970)));
+    clock_.DrawAt(
+        SampleAt(static_cast<std::time_t>(wallClock / SECOND - FILETIME_SECONDS_OF_1970)));
   };
   const struct {
     const char* what;
