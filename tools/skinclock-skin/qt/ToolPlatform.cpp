@@ -1,13 +1,12 @@
 #include "../ToolPlatform.h"
 
-#include "../Printable.h"
+#include "skin/Printable.h"
 
 #include "platform/qt/UserFolders.h"
 #include "skin/SkinFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include <cstdio>
@@ -26,13 +25,6 @@ void Write(std::FILE* stream, const std::wstring& line) {
 
 std::vector<std::wstring> ClockSkinsFolders() {
   return {SkinsFolder(), platform::UserSkinsFolder()};
-}
-
-bool IsFolder(const std::wstring& path) { return QFileInfo(QString::fromStdWString(path)).isDir(); }
-
-std::int64_t FileSize(const std::wstring& path) {
-  const QFileInfo info(QString::fromStdWString(path));
-  return info.isFile() ? info.size() : -1;
 }
 
 bool MakeFolder(const std::wstring& path) { return QDir().mkpath(QString::fromStdWString(path)); }

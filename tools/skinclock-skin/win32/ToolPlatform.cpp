@@ -1,6 +1,6 @@
 #include "../ToolPlatform.h"
 
-#include "../Printable.h"
+#include "skin/Printable.h"
 
 #include "platform/win32/Guards.h"
 #include "skin/SkinFolder.h"
@@ -39,20 +39,6 @@ void Write(DWORD which, std::FILE* stream, const std::wstring& line) {
 }  // namespace
 
 std::vector<std::wstring> ClockSkinsFolders() { return {SkinsFolder()}; }
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-std::int64_t FileSize(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return -1;
-  }
-  return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
 
 bool MakeFolder(const std::wstring& path) {
   if (IsFolder(path)) return true;
