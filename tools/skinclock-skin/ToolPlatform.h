@@ -1,8 +1,10 @@
 #pragma once
 // What the tool needs from the system beyond the clock's own platform layer: the clock's skins
-// folders, a folder for the output, and console text. One implementation in qt/, one in win32/.
+// folders and a folder for the output. One implementation in qt/, one in win32/.
 
+#include "platform/Console.h"
 #include "platform/Files.h"
+#include "skin/Printable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +24,11 @@ using platform::IsFolder;
 // Makes the folder and any missing parents; true when it exists afterwards.
 bool MakeFolder(const std::wstring& path);
 
-// One line of text with its line end, to standard output or standard error.
-void PrintLine(const std::wstring& line);
-void PrintErrorLine(const std::wstring& line);
+// One line of text with its line end, to standard output or standard error, every control
+// character in it escaped.
+inline void PrintLine(const std::wstring& line) { platform::WriteStandardOutput(Printable(line)); }
+inline void PrintErrorLine(const std::wstring& line) {
+  platform::WriteStandardError(Printable(line));
+}
 
 }  // namespace tool
