@@ -2,6 +2,7 @@
 #include "app/Shell.h"
 #include "app/win32/ClockShell.h"
 
+#include "platform/Console.h"
 #include "platform/win32/ClockWindowWin32.h"
 
 #include <ctime>
@@ -33,9 +34,11 @@ void CopyText(wchar_t* field, std::size_t capacity, const wchar_t* text) {
   field[capacity - 1] = L'\0';
 }
 
-// The icon's balloon, once, with the warning sign; with no tray there is nowhere else a program
-// without a console may say it, and the skin in use stays either way.
+// The icon's balloon, once, with the warning sign, and standard error when it was redirected; with
+// no tray there is nowhere else a program without a console may say it, and the skin in use
+// stays either way.
 void ShowRefusal(const ClockShell& shell, const std::wstring& text) {
+  platform::WriteStandardError(L"skinclock: " + std::wstring(REFUSED_TITLE) + L": " + text);
   NOTIFYICONDATAW balloon = shell.TrayIconData;
   balloon.uFlags = NIF_INFO;
   CopyText(balloon.szInfoTitle, ARRAYSIZE(balloon.szInfoTitle), REFUSED_TITLE);

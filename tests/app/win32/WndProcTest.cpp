@@ -154,8 +154,8 @@ BOOL WINAPI RecordTrayCall(DWORD message, PNOTIFYICONDATAW data) {
 }
 
 // A refused choice says why in the icon's balloon, once for each choice, with the skin's name and
-// the first reason; the icon's own record is left as it was, so a re-added icon has no such
-// balloon.
+// the first reason in the skin tool's words; the icon's own record is left as it was, so a re-added
+// icon has no such balloon.
 TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
   ThemeSkins skins;
   const std::wstring misspelt = skins.Add("Small");
@@ -172,13 +172,17 @@ TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
   shell_.SkinCommandTable[5122] = misspelt;
   const NOTIFYICONDATAW icon = shell_.TrayIconData;
   ShellCallsSeam::Of(shell_).notifyIcon = RecordTrayCall;
+  // The reason as the skin tool gives it, hint included.
+  const std::wstring hinted =
+      L": secondNeedle/filename: no such element (<skin> has no <secondNeedle>; it has "
+      L"<secondNeedel> (misspelt?), <dial>, <hourNeedle>, <minuteNeedle>)";
   const struct {
     WORD command;
     std::wstring text;
   } cases[] = {
-      {5122, misspelt + L": secondNeedle/filename: no such element"},
-      {5121, L"NoSuchSkinA: setting.xml does not open"},
-      {5122, misspelt + L": secondNeedle/filename: no such element"},
+      {5122, misspelt + hinted},
+      {5121, L"NoSuchSkinA: setting.xml does not open (no such folder)"},
+      {5122, misspelt + hinted},
   };
   for (const auto& c : cases) {
     trayCalls.clear();
