@@ -345,15 +345,24 @@ def case_tray_comes_later_linux(args):
             session.close()
 
 
+# A user skin's folder name with an escape sequence, a bell and carriage returns, as a stranger's
+# archive may hold: it sorts after the fixture skins, so it is the last skin entry.
+CONTROL_NAME = "zz \x1b[31mRED\x1b[0m \x07bell \r\rX"
+PRINTED_NAME = "zz \\x1b[31mRED\\x1b[0m \\x07bell \\x0d\\x0dX"
+
+
 def misspelt_user_skin(data):
     """A user skin whose second needle's element is misspelt: listed, but refused."""
-    skin = data / "skinclock" / "Theme" / "E Misspelt"
+    skin = data / "skinclock" / "Theme" / CONTROL_NAME
     make_fixture.write_skin(skin, 170, (220, 200, 40))
     setting = skin / "setting.xml"
     setting.write_text(setting.read_text().replace("secondNeedle>", "secondNeedel>"))
 
 
-REFUSED_LINE = "skinclock: Skin not loaded: E Misspelt: "
+# The refusal as the skin tool says it, hint included, after the name as the tool prints it.
+REFUSED_LINE = ("skinclock: Skin not loaded: " + PRINTED_NAME + ": secondNeedle/filename: no such "
+                "element (<skin> has no <secondNeedle>; it has <secondNeedel> (misspelt?), <dial>, "
+                "<hourNeedle>, <minuteNeedle>)")
 
 
 def case_messages_linux(args):
@@ -361,7 +370,8 @@ def case_messages_linux(args):
     on the bus the start message and a refused choice's reason are notifications, the refusal
     also one stderr line; a StatusNotifier icon stays Active throughout, with a notification
     service or without; with neither a tray nor a notification service the refusal is on stderr
-    alone. The skin in use stays."""
+    alone. The reason is the skin tool's, hint included, and the name's control characters are
+    escaped as the tool escapes them, wherever it is said. The skin in use stays."""
     data = Path(tempfile.mkdtemp(prefix="skinclock-data-"))
     misspelt_user_skin(data)
     env = {"XDG_DATA_HOME": str(data)}
@@ -387,9 +397,10 @@ def case_messages_linux(args):
                 check(item_property(item, "Status") == "Active", "the icon asks for attention")
             menu_choose(clock, on_clock(clock), SKIN_COUNT + 1)
             refused = wait_for("the refusal on stderr", lambda: [
-                line for line in clock.said() if line.startswith(REFUSED_LINE)], 5)
-            check(len(refused) == 1 and "secondNeedle" in refused[0],
-                  "the refusal said %r" % refused)
+                line for line in clock.said() if "Skin not loaded" in line], 5)
+            check(refused == [REFUSED_LINE], "the refusal said %r" % refused)
+            check(not any(c in clock.errors.read_bytes() for c in b"\x1b\x07\r"),
+                  "a control character reached stderr raw")
             if notifier:
                 summary, body = notifications(service, 1)[0]
                 check((summary, "skinclock: Skin not loaded: " + body) == ("Skin not loaded",

@@ -58,6 +58,10 @@ def case_commands_windows(args):
         # Identifiers follow the listing from 5121.
         switch_and_check(clock, lambda: clock.post(WM_COMMAND, FIRST_ID + 2), "C Large", corner)
         refused_changes_nothing(clock, lambda: clock.post(WM_COMMAND, FIRST_ID), "C Large")
+        # Why, in the skin tool's words, on the standard error the test gave it as well as in
+        # the balloon.
+        check(clock.said() == ['skinclock: Skin not loaded: A Broken: dial/filename "dial.png": '
+                               'file does not open (No such file)'], "said %r" % clock.said())
         # A non-zero high word does nothing, even with a skin's identifier.
         refused_changes_nothing(clock, lambda: clock.post(WM_COMMAND, (1 << 16) | (FIRST_ID + 1)),
                                 "C Large")
