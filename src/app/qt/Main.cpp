@@ -9,8 +9,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// No skin loads: 255, the -1 of the Windows clock.
+constexpr int EXIT_NO_SKIN = 255;
+constexpr int EXIT_NO_DISPLAY = 1;
 
 const char USAGE[] =
     "usage: skinclock [--help] [--version]\n"
@@ -43,6 +48,11 @@ bool AnsweredFromCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (AnsweredFromCommandLine(argc, argv)) return 0;
   PrepareQtForClockWindow();
+  const std::string missing = MissingDisplay(argc, argv);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "skinclock: the clock shows a window, and %s\n", missing.c_str());
+    return EXIT_NO_DISPLAY;
+  }
   QApplication::setApplicationName(QStringLiteral("skinclock"));
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -52,6 +62,6 @@ int main(int argc, char** argv) {
   ExitSignals exitSignals([&shell] { shell.RunExitSequence(); });
   // The session ending quits the application; the exit sequence still runs on the way out.
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&shell] { shell.RunExitSequence(); });
-  if (!shell.Start()) return 255;
+  if (!shell.Start()) return EXIT_NO_SKIN;
   return QApplication::exec();
 }
