@@ -4,6 +4,7 @@
 #include "FuzzFiles.h"
 #include "platform/Image.h"
 #include "raster/ImageCheck.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <cstdlib>
@@ -29,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (width != 0 && !raster::ImageBytesMayDecode(data, size)) std::abort();
 
   platform::Surface surface(16, 16);
-  surface.DrawImage(*image, 0, 0, 16, 16);
-  surface.RotateWorld(37.0f);
-  surface.TranslateWorld(8.0f, 8.0f);
-  surface.DrawImage(*image, -2, -3, static_cast<int>(width), static_cast<int>(height));
-  surface.ResetWorld();
+  platform::FaceFrame frame;
+  frame.Draw(*image, 0, 0, 16, 16);
+  frame.Draw(*image, -2, -3, static_cast<int>(width), static_cast<int>(height),
+             {37.0f, 8.0f, 8.0f});
+  surface.Paint(frame);
   surface.PixelAt(8, 8);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "SkinFiles.h"
 #include "platform/Image.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,9 @@ TEST(ImageCorpus, EveryFileEndsCleanlyWithinBounds) {
     const std::uint32_t height = platform::ImageHeight(*image);
     // Whatever came out must also draw without fault, scaled onto a small surface.
     platform::Surface surface(32, 32);
-    surface.DrawImage(*image, 0, 0, 32, 32);
+    platform::FaceFrame frame;
+    frame.Draw(*image, 0, 0, 32, 32);
+    surface.Paint(frame);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // A bound against hangs, not a speed figure.

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "raster/ImageCheck.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +35,17 @@ class ImageFile : public ::testing::Test {
 std::uint32_t PixelDrawn(const platform::Image& image, int x, int y) {
   platform::Surface surface(static_cast<int>(platform::ImageWidth(image)),
                             static_cast<int>(platform::ImageHeight(image)));
-  surface.DrawImage(image, 0, 0, surface.Width(), surface.Height());
+  platform::FaceFrame frame;
+  frame.Draw(image, 0, 0, surface.Width(), surface.Height());
+  surface.Paint(frame);
   return surface.PixelAt(x, y);
 }
 
 bool DrawsNothing(const platform::Image& image) {
   platform::Surface surface(8, 8);
-  surface.DrawImage(image, 0, 0, 8, 8);
+  platform::FaceFrame frame;
+  frame.Draw(image, 0, 0, 8, 8);
+  surface.Paint(frame);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
       if (surface.PixelAt(x, y) != 0) return false;
@@ -76,7 +81,10 @@ TEST_F(ImageFile, AlphaSurvivesAsPremultiplied) {
   // Half-transparent red, saved as a PNG by the platform's own writer, then read back.
   const std::vector<std::uint32_t> pixels(4 * 4, 0x80800000);
   platform::Surface source(4, 4);
-  source.DrawImage(*platform::MakeImage(4, 4, pixels.data()), 0, 0, 4, 4);
+  const platform::ImagePtr half = platform::MakeImage(4, 4, pixels.data());
+  platform::FaceFrame frame;
+  frame.Draw(*half, 0, 0, 4, 4);
+  source.Paint(frame);
   const fs::path path = folder_ / "half.png";
   ASSERT_TRUE(source.SavePng(WidePath(path)));
   const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));

@@ -4,6 +4,7 @@
 
 #include "raster/FaceArea.h"
 #include "platform/Image.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 #include "NeedleShapes.h"
 
@@ -299,9 +300,10 @@ TEST(FaceArea, EveryPixelADrawPutsDownIsInItsArea) {
       for (const double degrees : {0.0, 6.0, 33.3, 45.0, 90.0, 135.0, 180.0, 227.0, 300.5}) {
         for (const float shift : {0.0f, 0.37f}) {
           platform::Surface face(SIDE, SIDE);
-          face.RotateWorld(static_cast<float>(degrees));
-          face.TranslateWorld(90 + shift, 90 - shift);
-          face.DrawImage(*image, x, y, width, height);
+          platform::FaceFrame frame;
+          frame.Draw(*image, x, y, width, height,
+                     {static_cast<float>(degrees), 90 + shift, 90 - shift});
+          face.Paint(frame);
           for (const bool outlined : {true, false}) {
             const raster::PlacedDraw placed = Turned(outlined ? OutlineOf(shape) : nullptr, degrees,
                                                      90 + shift, 90 - shift, x, y, width, height);

@@ -104,9 +104,9 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
     for (int i = 0; i < SWITCHES; ++i) {
       const bool toLarge = i % 2 == 1;
       const int width = toLarge ? 60 : 40;
-      const raster::PixelRect before = clock.window.Rect();
+      const raster::PixelRect before = clock.window->Rect();
       if (LoadSkin(clock, toLarge ? large : small) && clock.CurrentSkin.dialWidth == width) {
-        const raster::PixelRect rect = clock.window.Rect();
+        const raster::PixelRect rect = clock.window->Rect();
         if (rect.right - rect.left == width && rect.left == before.left && rect.top == before.top)
           ++switched;
       }
@@ -116,7 +116,7 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
       // Windows: the window's kept face (one context, bitmap and graphics, made again for each
       // skin) and the four new images remain, nothing more.
       const std::optional<LiveObjects> live = LiveGdiObjects();
-      if (live && *live == LiveObjects{1, 0, 1, 1, 4}) ++objectsBack;
+      if (live && *live == LiveObjects{1, 1, 1, 4}) ++objectsBack;
       if (i + 1 == WARM_UP) {
         warm = ReadMemory();
         warmHandles = HandleCount();

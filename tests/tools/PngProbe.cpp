@@ -4,6 +4,7 @@
 
 #include "platform/Image.h"
 #include "platform/Session.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <cstdio>
@@ -70,7 +71,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::Surface surface(width, height);
-  surface.DrawImage(*image, 0, 0, width, height);
+  platform::FaceFrame frame;
+  frame.Draw(*image, 0, 0, width, height);
+  surface.Paint(frame);
   bool ok = true;
   for (int i = 2; i < argc; ++i) {
     const std::string probe = argv[i];

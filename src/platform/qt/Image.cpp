@@ -22,6 +22,13 @@ std::uint32_t ImageHeight(const Image& image) {
   return static_cast<std::uint32_t>(image.picture().isNull() ? 0 : image.picture().height());
 }
 
+// Qt never gives two images' pixels one key.
+std::int64_t ImageKey(const Image& image) { return image.picture().cacheKey(); }
+
+std::shared_ptr<const raster::PictureOutline> ImageOutline(const Image& image) {
+  return image.outline();
+}
+
 namespace {
 
 // Qt's reader for each of the four formats; naming it keeps Qt from loading every image plugin

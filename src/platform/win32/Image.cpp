@@ -31,6 +31,10 @@ void ImageDeleter::operator()(Image* image) const noexcept { delete image; }
 
 std::uint32_t ImageWidth(const Image& image) { return image.picture().GetWidth(); }
 std::uint32_t ImageHeight(const Image& image) { return image.picture().GetHeight(); }
+std::int64_t ImageKey(const Image& image) { return image.key(); }
+std::shared_ptr<const raster::PictureOutline> ImageOutline(const Image& image) {
+  return image.outline();
+}
 
 namespace {
 

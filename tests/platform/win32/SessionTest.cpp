@@ -2,6 +2,7 @@
 
 #include "platform/Image.h"
 #include "platform/Session.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ std::uint32_t DrawnPixel() {
   const std::uint32_t red = 0xFFFF0000u;
   const platform::ImagePtr image = platform::MakeImage(1, 1, &red);
   platform::Surface surface(2, 2);
-  surface.DrawImage(*image, 0, 0, 1, 1);
+  platform::FaceFrame frame;
+  frame.Draw(*image, 0, 0, 1, 1);
+  surface.Paint(frame);
   return surface.PixelAt(0, 0);
 }
 
