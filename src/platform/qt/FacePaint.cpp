@@ -1,7 +1,7 @@
 #include "platform/qt/FacePaint.h"
 
 #include "platform/Surface.h"
-#include "platform/qt/ImageQt.h"
+#include "platform/qt/Image.h"
 
 #include <QTransform>
 

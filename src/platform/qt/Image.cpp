@@ -1,7 +1,7 @@
 #include "platform/Image.h"
 
 #include "raster/ImageCheck.h"
-#include "platform/qt/ImageQt.h"
+#include "platform/qt/Image.h"
 
 #include <QBuffer>
 #include <QByteArray>

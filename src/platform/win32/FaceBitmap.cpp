@@ -1,6 +1,6 @@
 #include "platform/win32/FaceBitmap.h"
 
-#include "platform/win32/ImageWin32.h"
+#include "platform/win32/Image.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "platform/Image.h"
 
 #include "raster/ImageCheck.h"
-#include "platform/win32/ImageWin32.h"
+#include "platform/win32/Image.h"
 #include "platform/win32/LiveObjects.h"
 
 #include <objidl.h>

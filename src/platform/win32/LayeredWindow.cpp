@@ -1,7 +1,6 @@
 #include "platform/win32/LayeredWindow.h"
 
 #include "platform/Surface.h"
-#include "platform/win32/ImageWin32.h"
 #include "raster/FaceArea.h"
 #include "raster/ImageCheck.h"
 
