@@ -1,4 +1,5 @@
 #include "BenchSkins.h"
+#include "PlatformSeam.h"
 
 #include "platform/Image.h"
 #include "platform/FaceFrame.h"

@@ -2,6 +2,7 @@
 // is, onto a small surface. Bytes in a format other than the four reach no decoder at all.
 
 #include "FuzzFiles.h"
+#include "PlatformSeam.h"
 #include "platform/Image.h"
 #include "raster/ImageCheck.h"
 #include "platform/FaceFrame.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ScratchFolder(std::filesystem::temp_directory_path().string()) + "image";
   if (!WriteBytes(path, data, size)) std::abort();
 
-  const platform::ImagePtr image = platform::LoadImageFile(Wide(path));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(Wide(path)));
   if (!image) return 0;
   const std::uint32_t width = platform::ImageWidth(*image);
   const std::uint32_t height = platform::ImageHeight(*image);
@@ -35,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   frame.Draw(*image, -2, -3, static_cast<int>(width), static_cast<int>(height),
              {37.0f, 8.0f, 8.0f});
   surface.Paint(frame);
-  surface.PixelAt(8, 8);
+  platform::PixelAt(surface, 8, 8);
   return 0;
 }

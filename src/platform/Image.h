@@ -33,11 +33,5 @@ std::shared_ptr<const raster::PictureOutline> ImageOutline(const Image& image);
 // decoded, or is in any other format, gives an image with no picture; the result is null only
 // when the image object itself cannot be allocated. The file is closed when this returns.
 ImagePtr LoadImageFile(OpenedFile file);
-// The same for the file the path opens as.
-ImagePtr LoadImageFile(const std::wstring& path);
-
-// An image made from width x height premultiplied 0xAARRGGBB pixels, rows top to bottom; for
-// tests and tools that need a picture without a file.
-ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels);
 
 }  // namespace platform

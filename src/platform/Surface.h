@@ -21,15 +21,10 @@ class Surface {
   // False when the bitmap could not be made (also for a width or height of 0); painting on such
   // a surface does nothing.
   bool HasPixels() const;
-  int Width() const;
-  int Height() const;
 
   // Paints the frame's draws in order, each source-over the ones before; on a surface still
   // untouched the first is copied, as a window paints a face of its own.
   void Paint(const FaceFrame& frame);
-
-  // The pixel at (x, y), top-left origin, as premultiplied 0xAARRGGBB; 0 outside the surface.
-  std::uint32_t PixelAt(int x, int y) const;
 
   // Writes the surface as a PNG with alpha (straight, not premultiplied). False on failure.
   bool SavePng(const std::wstring& path) const;
@@ -37,6 +32,8 @@ class Surface {
   struct Impl;
 
  private:
+  // Tests read the pixels back (tests/support/PlatformSeam.h).
+  friend std::uint32_t PixelAt(const Surface& surface, int x, int y);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,4 +1,5 @@
 #include "ImageBytes.h"
+#include "PlatformSeam.h"
 #include "SkinFiles.h"
 #include "SkinInUse.h"
 #include "TestWindow.h"
@@ -378,7 +379,8 @@ TEST_P(PicturesSwappedAfterTheCheck, StillReadTheFileChecked) {
 #ifndef _WIN32
   ASSERT_FALSE(swapError) << swapError.message();
   // What the folder holds now is another picture, or none.
-  EXPECT_EQ(platform::ImageWidth(*platform::LoadImageFile(WidePath(dial))), c.replace ? 60u : 0u);
+  EXPECT_EQ(platform::ImageWidth(*platform::LoadImageFile(platform::OpenedFile(WidePath(dial)))),
+            c.replace ? 60u : 0u);
 #else
   EXPECT_TRUE(swapError);
 #endif

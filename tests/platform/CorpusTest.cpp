@@ -3,6 +3,7 @@
 // per file (verdict, size, milliseconds) goes to that file for comparing the two stacks.
 
 #include "SkinFiles.h"
+#include "PlatformSeam.h"
 #include "platform/Image.h"
 #include "platform/FaceFrame.h"
 #include "platform/Surface.h"
@@ -63,7 +64,7 @@ TEST(ImageCorpus, EveryFileEndsCleanlyWithinBounds) {
   int decoded = 0;
   for (const fs::path& file : files) {
     const auto start = std::chrono::steady_clock::now();
-    const platform::ImagePtr image = platform::LoadImageFile(WidePath(file));
+    const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(file)));
     ASSERT_NE(image, nullptr) << file;
     const std::uint32_t width = platform::ImageWidth(*image);
     const std::uint32_t height = platform::ImageHeight(*image);

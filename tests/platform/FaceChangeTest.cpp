@@ -2,6 +2,7 @@
 // covered and covers, and no more.
 
 #include "platform/qt/FaceChange.h"
+#include "PlatformSeam.h"
 
 #include "platform/FaceFrame.h"
 #include "platform/Image.h"

@@ -5,6 +5,7 @@
 // the faces before.
 
 #include "face/DrawClock.h"
+#include "PlatformSeam.h"
 #include "platform/ClockWindow.h"
 #include "platform/FaceFrame.h"
 #include "platform/Image.h"
@@ -117,7 +118,7 @@ long FirstFrameDifference(const TestWindow& window, const platform::FaceFrame& f
   whole.Paint(frame);
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
-      if (window.FacePixel(x, y) != window.AsHeld(whole.PixelAt(x, y))) {
+      if (window.FacePixel(x, y) != window.AsHeld(platform::PixelAt(whole, x, y))) {
         return static_cast<long>(y) * frame.width + x;
       }
     }

@@ -3,6 +3,7 @@
 // bounding box.
 
 #include "raster/FaceArea.h"
+#include "PlatformSeam.h"
 #include "platform/Image.h"
 #include "platform/FaceFrame.h"
 #include "platform/Surface.h"
@@ -310,7 +311,7 @@ TEST(FaceArea, EveryPixelADrawPutsDownIsInItsArea) {
             const std::vector<raster::PixelRect> area = AreaOf({}, {placed}, SIDE, SIDE);
             for (int py = 0; py < SIDE; ++py) {
               for (int px = 0; px < SIDE; ++px) {
-                if (face.PixelAt(px, py) == 0) continue;
+                if (platform::PixelAt(face, px, py) == 0) continue;
                 ASSERT_TRUE(Covers(area, px, py)) << outlined << ' ' << scale << ' ' << degrees
                                                   << ' ' << shift << " at " << px << ',' << py;
               }

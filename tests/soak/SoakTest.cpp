@@ -4,6 +4,7 @@
 // have warmed every cache (decoders, XML engine, Qt's and GDI+'s pools).
 
 #include "ProcessCounters.h"
+#include "PlatformSeam.h"
 #include "SkinFiles.h"
 #include "TestWindow.h"
 #include "app/LoadSkin.h"
@@ -70,9 +71,9 @@ TEST(Soak, HundredThousandCompositionsLeaveNothingHeld) {
       platform::Surface surface(skin.dialWidth, skin.dialHeight);
       const int second = i % 60;
       ComposeFace(skin, i / 3600 % 24, i / 60 % 60, second, surface);
-      if (surface.PixelAt(0, 0) == SMALL_DIAL) ++dialDrawn;
+      if (platform::PixelAt(surface, 0, 0) == SMALL_DIAL) ++dialDrawn;
       // At 0 and 30 seconds the blue second needle lies straight over the centre column.
-      if (second % 30 == 0 && surface.PixelAt(20, second == 0 ? 10 : 20) == 0xFF0000FFu)
+      if (second % 30 == 0 && platform::PixelAt(surface, 20, second == 0 ? 10 : 20) == 0xFF0000FFu)
         ++secondNeedleDrawn;
     }
     if (held && LiveGdiObjects() == held) ++objectsBack;

@@ -33,7 +33,7 @@ struct FaceWindowSeam {
   static std::size_t OwnFaceBytes(FaceWindow& window) {
     const std::size_t kept =
         KeepsAFace(window) && Held(window) != nullptr ? Held(window)->sizeInBytes() : 0;
-    return kept + window.patch_.HeldBytes();
+    return kept + window.patch_.pixels_.capacity() * sizeof(std::uint32_t);
   }
   // Whether a face waits composed ahead.
   static bool ComposedAhead(const FaceWindow& window) { return window.ahead_.ready; }

@@ -1,4 +1,5 @@
 #include "TestWindow.h"
+#include "PlatformSeam.h"
 
 #include "face/DrawClock.h"
 #include "platform/Surface.h"
@@ -9,7 +10,7 @@ long FirstDifference(const TestWindow& window, const SkinRecord& skin, int hour,
   ComposeFace(skin, hour, minute, second, whole);
   for (int y = 0; y < skin.dialHeight; ++y) {
     for (int x = 0; x < skin.dialWidth; ++x) {
-      if (window.FacePixel(x, y) != window.AsHeld(whole.PixelAt(x, y))) {
+      if (window.FacePixel(x, y) != window.AsHeld(platform::PixelAt(whole, x, y))) {
         return static_cast<long>(y) * skin.dialWidth + x;
       }
     }

@@ -15,10 +15,9 @@ constexpr long long NANOSECONDS_PER_TICK = 100;  // FILETIME's and the waitable 
 constexpr long long NANOSECONDS_PER_MILLISECOND = 1'000'000;
 
 // A high-resolution timer where the system has one (Windows 10 1803 on), a plain one elsewhere.
-HANDLE MakeWaitableTimer(bool* highResolution) {
+HANDLE MakeWaitableTimer() {
   HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
                                         TIMER_ALL_ACCESS);
-  *highResolution = timer != nullptr;
   if (timer == nullptr) timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
   return timer;
 }
@@ -27,11 +26,7 @@ HANDLE MakeWaitableTimer(bool* highResolution) {
 
 SecondTicker::SecondTicker(const Clock& clock, WallClock now)
     : plan_(clock, now, TickPlan::Ahead::BEFORE_ITS_SECOND), now_(now) {
-  bool highResolution = false;
-  timer_.Reset(MakeWaitableTimer(&highResolution));
-  path_ = !timer_          ? TickPath::WINDOW_TIMER
-          : highResolution ? TickPath::HIGH_RESOLUTION
-                           : TickPath::WAITABLE;
+  timer_.Reset(MakeWaitableTimer());
 }
 
 void SecondTicker::Start(HWND window) { window_ = window; }
@@ -62,7 +57,6 @@ void SecondTicker::Arm(const WallTime& due) {
   when.QuadPart = -std::max(1LL, wait / NANOSECONDS_PER_TICK);
   if (!SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) {
     timer_.Reset();
-    path_ = TickPath::WINDOW_TIMER;
     Arm(due);
   }
 }

@@ -20,9 +20,6 @@ constexpr UINT_PTR CLOCK_TIMER_ID = 0xFF00;
 // second.
 constexpr int TICK_MARGIN_MS = 5;
 
-// How the ticks come.
-enum class TickPath { HIGH_RESOLUTION, WAITABLE, WINDOW_TIMER };
-
 class SecondTicker {
  public:
   explicit SecondTicker(const Clock& clock, WallClock now = platform::WallClockNow);
@@ -31,7 +28,6 @@ class SecondTicker {
 
   // From now on the ticks are the window's: its WM_TIMER where they come as that.
   void Start(HWND window);
-  TickPath Path() const { return path_; }
   // What the message loop waits on for the next tick; null while ticks come as WM_TIMER.
   HANDLE Waitable() const;
   // One wake of the plan (always a redraw for `redraw`), then arms for the next.
@@ -47,7 +43,6 @@ class SecondTicker {
   WallClock now_;
   HWND window_ = nullptr;
   platform::KernelHandle timer_;
-  TickPath path_ = TickPath::WINDOW_TIMER;
   bool modal_ = false;
   // CLOCK_TIMER_ID is set: killed when the waitable timer takes over again.
   bool windowTimer_ = false;

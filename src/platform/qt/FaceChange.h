@@ -41,7 +41,6 @@ class FacePatch {
     const QRect& r = rects_[index];
     return pixels_.data() + starts_[index] + static_cast<std::size_t>(y - r.top()) * r.width();
   }
-  std::size_t HeldBytes() const { return pixels_.capacity() * sizeof(std::uint32_t); }
   // Lets the memory go.
   void Release() { *this = FacePatch(); }
   // Every pixel transparent.
@@ -53,6 +52,9 @@ class FacePatch {
   std::vector<QRect> rects_;
   std::vector<std::size_t> starts_;
   std::vector<std::uint32_t> pixels_;
+
+  // Tests read how much it holds.
+  friend struct FaceWindowSeam;
 };
 
 // Where a rectangle of a patch differs from what the window system holds.

@@ -86,8 +86,8 @@ ImagePtr LoadImageFile(OpenedFile file) {
   return ImagePtr(new (std::nothrow) Image(std::move(picture)));
 }
 
-ImagePtr LoadImageFile(const std::wstring& path) { return LoadImageFile(OpenedFile(path)); }
-
+// Declared for the tests and benchmarks (tests/support/PlatformSeam.h), which need pictures of
+// their own without a file.
 ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
   QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < height; ++y) {

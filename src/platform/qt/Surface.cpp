@@ -28,8 +28,6 @@ Surface::Surface(int width, int height) : impl_(std::make_unique<Impl>()) {
 Surface::~Surface() = default;
 
 bool Surface::HasPixels() const { return !impl_->image.isNull(); }
-int Surface::Width() const { return impl_->width; }
-int Surface::Height() const { return impl_->height; }
 
 void Surface::Paint(const FaceFrame& frame) {
   if (impl_->image.isNull()) return;
@@ -40,9 +38,10 @@ void Surface::Paint(const FaceFrame& frame) {
   }
 }
 
-std::uint32_t Surface::PixelAt(int x, int y) const {
-  if (impl_->image.isNull() || x < 0 || y < 0 || x >= impl_->width || y >= impl_->height) return 0;
-  return reinterpret_cast<const std::uint32_t*>(impl_->image.constScanLine(y))[x];
+std::uint32_t PixelAt(const Surface& surface, int x, int y) {
+  const Surface::Impl& impl = *surface.impl_;
+  if (impl.image.isNull() || x < 0 || y < 0 || x >= impl.width || y >= impl.height) return 0;
+  return reinterpret_cast<const std::uint32_t*>(impl.image.constScanLine(y))[x];
 }
 
 bool Surface::SavePng(const std::wstring& path) const {

@@ -33,8 +33,6 @@ class WindowPut {
   // False, and nothing sent, where the window cannot take the face's pixels as they are: off X,
   // or a depth or byte order other than 32-bit pixels in this machine's order.
   bool Attach(xcb_window_t window);
-  bool attached() const { return gc_ != 0; }
-  xcb_window_t window() const { return window_; }
   // Sends nothing from now on.
   void Detach();
   // A premultiplied image of `size` for the face, in memory the server reads where it can.

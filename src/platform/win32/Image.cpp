@@ -118,14 +118,14 @@ ImagePtr DecodeImage(GlobalBlock bytes) {
 
 }  // namespace
 
-ImagePtr LoadImageFile(const std::wstring& path) { return LoadImageFile(OpenedFile(path)); }
-
 ImagePtr LoadImageFile(OpenedFile file) {
   GlobalBlock block = ReadWholeFile(file);
   if (!block) return ImageWithoutPicture();
   return DecodeImage(std::move(block));
 }
 
+// Declared for the tests and benchmarks (tests/support/PlatformSeam.h), which need pictures of
+// their own without a file.
 ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
   auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
   Gdiplus::BitmapData data{};

@@ -23,8 +23,6 @@ Surface::Surface(int width, int height) : impl_(std::make_unique<Impl>(width, he
 Surface::~Surface() = default;
 
 bool Surface::HasPixels() const { return impl_->face.HasPixels(); }
-int Surface::Width() const { return impl_->face.width; }
-int Surface::Height() const { return impl_->face.height; }
 
 void Surface::Paint(const FaceFrame& frame) {
   if (!HasPixels()) return;
@@ -34,7 +32,9 @@ void Surface::Paint(const FaceFrame& frame) {
   }
 }
 
-std::uint32_t Surface::PixelAt(int x, int y) const { return impl_->face.PixelAt(x, y); }
+std::uint32_t PixelAt(const Surface& surface, int x, int y) {
+  return surface.impl_->face.PixelAt(x, y);
+}
 
 bool Surface::SavePng(const std::wstring& path) const {
   FaceBitmap& face = impl_->face;

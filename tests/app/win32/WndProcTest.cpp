@@ -322,9 +322,7 @@ TEST_F(ClockWindowProc, OnlyTheReleaseOfAnEscapePressedOnTheClockEnds) {
 
 TEST_F(ClockWindowProc, EveryTickReArmsTheClockTimerForTheNextSecond) {
   // A waitable timer is there to be had under wine as on every Windows the program runs on.
-  ASSERT_NE(shell_.ticker.Path(), TickPath::WINDOW_TIMER);
-  std::printf("ticks on the %s waitable timer\n",
-              shell_.ticker.Path() == TickPath::HIGH_RESOLUTION ? "high-resolution" : "plain");
+  ASSERT_NE(shell_.ticker.Waitable(), nullptr);
   ExpectTimerArmedForTheNextSecond("the clock's tick", WM_TIMER, CLOCK_TIMER_ID);
   // A foreign timer id is handled like the clock's.
   ExpectTimerArmedForTheNextSecond("another timer's tick", WM_TIMER, 7);

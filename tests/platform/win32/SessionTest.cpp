@@ -1,6 +1,7 @@
 // GDI+ and COM sessions: each ends only what it began.
 
 #include "platform/Image.h"
+#include "PlatformSeam.h"
 #include "platform/Session.h"
 #include "platform/FaceFrame.h"
 #include "platform/Surface.h"
@@ -22,7 +23,7 @@ std::uint32_t DrawnPixel() {
   platform::FaceFrame frame;
   frame.Draw(*image, 0, 0, 1, 1);
   surface.Paint(frame);
-  return surface.PixelAt(0, 0);
+  return platform::PixelAt(surface, 0, 0);
 }
 
 // The test program holds a session of its own throughout; a second one, begun and ended, leaves
