@@ -24,6 +24,8 @@ const char USAGE[] =
     "Theme folder beside the program or in your own, $XDG_DATA_HOME/skinclock/Theme\n"
     "(~/.local/share/skinclock/Theme), and an icon in the notification area whose menu switches\n"
     "skins and ends the clock. Drag the clock with the left mouse button; Escape ends it.\n"
+    "When no skin loads it says why, as skinclock-skin check does, and ends with 255; with\n"
+    "no display to show on, it says which is missing and ends with 1.\n"
     "Qt's own options, such as -display DISPLAY, are understood. skinclock-skin checks,\n"
     "renders and previews skins.\n";
 
