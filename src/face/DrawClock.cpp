@@ -18,8 +18,8 @@ NeedleAngles AnglesFor(int hour, int minute, int second) {
 namespace {
 
 // The needle's pivot (px, py) on the dial's centre (cx, cy), turned by `angle` about it.
-void AddNeedle(platform::FaceFrame& frame, const platform::Image& needle, int px, int py,
-               float angle, int cx, int cy) {
+void DrawNeedle(platform::FaceFrame& frame, const platform::Image& needle, int px, int py,
+                float angle, int cx, int cy) {
   const int width = static_cast<int>(platform::ImageWidth(needle));
   const int height = static_cast<int>(platform::ImageHeight(needle));
   frame.Draw(needle, -px, -py, width, height,
@@ -37,15 +37,15 @@ platform::FaceFrame FaceFrameOf(const SkinRecord& skin, int hour, int minute, in
   const int cx = skin.dialCenterX;
   const int cy = skin.dialCenterY;
   if (skin.hourImage) {
-    AddNeedle(frame, *skin.hourImage, skin.hourCenterX, skin.hourCenterY, angles.hour, cx, cy);
+    DrawNeedle(frame, *skin.hourImage, skin.hourCenterX, skin.hourCenterY, angles.hour, cx, cy);
   }
   if (skin.minuteImage) {
-    AddNeedle(frame, *skin.minuteImage, skin.minuteCenterX, skin.minuteCenterY, angles.minute, cx,
-              cy);
+    DrawNeedle(frame, *skin.minuteImage, skin.minuteCenterX, skin.minuteCenterY, angles.minute, cx,
+               cy);
   }
   if (skin.secondImage) {
-    AddNeedle(frame, *skin.secondImage, skin.secondCenterX, skin.secondCenterY, angles.second, cx,
-              cy);
+    DrawNeedle(frame, *skin.secondImage, skin.secondCenterX, skin.secondCenterY, angles.second, cx,
+               cy);
   }
   return frame;
 }
