@@ -40,8 +40,8 @@ std::wstring WindowsArgument(const std::wstring& text) {
 }
 
 // The folder (ending in a separator) and the wildcard of the folders in it, as one argument: a
-// quote just before a backslash would be taken as a quote in the name, so the folder's last
-// separator stands outside the quotes.
+// backslash just before a closing quote would make the quote part of the name, so the folder's
+// last separator stands outside the quotes.
 std::wstring WindowsFoldersIn(const std::wstring& folder) {
   if (!NeedsQuotes(folder)) return folder + L"*\\";
   return L"\"" + folder.substr(0, folder.size() - 1) + L"\"\\*\\";
