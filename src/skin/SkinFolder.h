@@ -32,9 +32,6 @@ std::wstring ImagePath(const std::wstring& folderPath, const std::wstring& fileN
 struct SkinPlace {
   std::wstring name;
   std::wstring folderPath;
-  bool operator==(const SkinPlace& other) const {
-    return name == other.name && folderPath == other.folderPath;
-  }
 };
 
 // One skins folder (ending in a separator) and its entries as ListFolder gives them.
