@@ -104,3 +104,37 @@ std::wstring JoinedLines(const std::vector<std::wstring>& lines) {
 std::wstring RefusedSkinText(const std::wstring& name, const SkinCheck& check) {
   return Printable(name + L": " + RefusalText(check));
 }
+
+StartArguments ReadStartArguments(const std::vector<std::wstring>& arguments) {
+  const std::wstring option = L"--skin";
+  StartArguments read;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::wstring& argument = arguments[i];
+    std::wstring name;
+    if (argument == option) {
+      if (i + 1 < arguments.size()) name = arguments[++i];
+    } else if (argument.compare(0, option.size() + 1, option + L"=") == 0) {
+      name = argument.substr(option.size() + 1);
+    } else {
+      continue;
+    }
+    read.skin = name;
+    read.skinWithoutName = name.empty();
+  }
+  return read;
+}
+
+std::wstring StartSkinNotUsedText(const std::wstring& name,
+                                  const std::vector<std::wstring>& skinsFolders,
+                                  const SkinCheck* refusal) {
+  std::wstring why;
+  if (refusal != nullptr) {
+    why = L"refused: " + RefusalText(*refusal);
+  } else {
+    why = L"no such skin in ";
+    for (std::size_t i = 0; i < skinsFolders.size(); ++i) {
+      why += (i == 0 ? L"" : L" or ") + skinsFolders[i];
+    }
+  }
+  return Printable(L"--skin " + name + L": " + why + L"; starting with the first skin that loads");
+}

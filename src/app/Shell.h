@@ -63,6 +63,30 @@ inline std::wstring UnlistedSkinsText(std::size_t unlisted) {
          std::to_wstring(MAX_LISTED_SKINS);
 }
 
+// Said when the menu is listed again and new skins find no identifier left.
+inline std::wstring UnlistedNewSkinsText(std::size_t unlisted) {
+  return std::to_wstring(unlisted) + L" new skins are not listed: the " +
+         std::to_wstring(MAX_LISTED_SKINS) +
+         L" menu identifiers have all been given since the clock started; start it again to "
+         L"list them";
+}
+
+// What the command line asks of the clock: the skin to start with, from the last `--skin NAME`
+// or `--skin=NAME` (empty when none); `skinWithoutName` when a --skin gives no name. Every other
+// argument is left to others (Qt's options on Linux) or passed over.
+struct StartArguments {
+  std::wstring skin;
+  bool skinWithoutName = false;
+};
+StartArguments ReadStartArguments(const std::vector<std::wstring>& arguments);
+
+// Said, escaped, when the skin asked for at start is not put in use, and why: `refusal` says why
+// it was refused, or is null when none of the skins folders (each ending in a separator) holds a
+// skin of that name.
+std::wstring StartSkinNotUsedText(const std::wstring& name,
+                                  const std::vector<std::wstring>& skinsFolders,
+                                  const SkinCheck* refusal);
+
 // A skin chosen from the menu and refused, said once while the skin in use stays: the title, and
 // the skin's name with why it was refused, as the skin tool's verdict says it, escaped.
 inline constexpr wchar_t REFUSED_TITLE[] = L"Skin not loaded";

@@ -1,5 +1,5 @@
 // What a user reads when no skin loads, or a chosen one is refused: the tool's words, escaped,
-// and a command that runs as pasted.
+// and a command that runs as pasted; and the skin asked for on the command line.
 
 #include "app/Shell.h"
 #include "platform/Files.h"
@@ -141,6 +141,48 @@ TEST(RefusedSkinMessage, EscapesControlCharactersAsTheToolDoes) {
   for (const std::wstring& line : NoSkinLines({SEP + L"t" + SEP}, refused)) {
     for (const wchar_t c : line) EXPECT_GE(c, 0x20) << "a control character in: " << line;
   }
+}
+
+TEST(StartArguments, TheLastSkinNamedIsTheOneAndOtherArgumentsArePassedOver) {
+  const struct {
+    std::vector<std::wstring> arguments;
+    std::wstring skin;
+    bool withoutName;
+  } cases[] = {
+      {{}, L"", false},
+      {{L"--skin", L"Grand"}, L"Grand", false},
+      {{L"--skin=Rock & Roll"}, L"Rock & Roll", false},
+      {{L"-display", L":1", L"--skin", L"A", L"--skin", L"B", L"-style"}, L"B", false},
+      // The word after --skin is its name, whatever it looks like.
+      {{L"--skin", L"--help"}, L"--help", false},
+      {{L"--skin"}, L"", true},
+      {{L"--skin="}, L"", true},
+      {{L"--skin", L""}, L"", true},
+      // A later name mends an earlier mistake.
+      {{L"--skin=", L"--skin", L"B"}, L"B", false},
+      {{L"--skinny", L"--Skin", L"Grand", L"skin"}, L"", false},
+  };
+  for (const auto& c : cases) {
+    const StartArguments read = ReadStartArguments(c.arguments);
+    EXPECT_EQ(read.skin, c.skin) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(read.skinWithoutName, c.withoutName) << testing::PrintToString(c.arguments);
+  }
+}
+
+TEST(StartSkinMessage, SaysWhyTheSkinAskedForIsNotUsedEscaped) {
+  const std::wstring theme = SEP + L"t" + SEP + L"Theme" + SEP;
+  const std::wstring own = SEP + L"h" + SEP + L"Theme" + SEP;
+  EXPECT_EQ(StartSkinNotUsedText(L"Nope", {theme, own}, nullptr),
+            L"--skin Nope: no such skin in " + theme + L" or " + own +
+                L"; starting with the first skin that loads");
+  EXPECT_EQ(StartSkinNotUsedText(L"Bad\x1b[2J", {theme}, nullptr),
+            L"--skin Bad\\x1b[2J: no such skin in " + theme +
+                L"; starting with the first skin that loads");
+  const SkinCheck refusal = MisspeltSecondNeedle();
+  EXPECT_EQ(StartSkinNotUsedText(L"Harbour", {theme}, &refusal),
+            L"--skin Harbour: refused: secondNeedle/filename: no such element (<skin> has no "
+            L"<secondNeedle>; it has <secondNeedel> (misspelt?)); starting with the first skin "
+            L"that loads");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 bool operator==(const SkinPlace& a, const SkinPlace& b) {
@@ -113,22 +115,43 @@ TEST(SkinCatalogue, ALongListGoesInListsOfTwoHundred) {
                                                    L"Skins 401 to 450"}));
 }
 
+std::vector<std::wstring> Numbered(const wchar_t* prefix, std::size_t count) {
+  std::vector<std::wstring> names;
+  for (std::size_t i = 0; i < count; ++i) names.push_back(prefix + std::to_wstring(i));
+  return names;
+}
+
+SkinCatalogue CatalogueOfNames(const std::vector<std::wstring>& names) {
+  std::vector<SkinPlace> places;
+  for (const std::wstring& name : names) places.push_back({name, L""});
+  return BuildCatalogue(places, [](const std::wstring&) { return false; });
+}
+
 TEST(SkinCatalogue, EachSkinEntryHasItsPlaceInTheMenu) {
+  const SkinCatalogue three = CatalogueOfNames(Numbered(L"s", 3));
+  const SkinCatalogue full = CatalogueOfNames(Numbered(L"s", 200));
+  const SkinCatalogue lists = CatalogueOfNames(Numbered(L"s", 450));
+  const SkinCatalogue most = CatalogueOfNames(Numbered(L"s", MAX_LISTED_SKINS));
   const struct {
+    const SkinCatalogue& catalogue;
     std::int32_t identifier;
-    std::size_t skins;
     bool inList;
     std::size_t list, position, count;
-  } cases[] = {{5121, 3, false, 0, 0, 3},        {5123, 3, false, 0, 2, 3},
-               {5320, 200, false, 0, 199, 200},  {5121, 450, true, 0, 0, 200},
-               {5321, 450, true, 1, 0, 200},     {5570, 450, true, 2, 49, 50},
-               {65533, 60413, true, 302, 12, 13}};
+  } cases[] = {{three, 5121, false, 0, 0, 3},    {three, 5123, false, 0, 2, 3},
+               {full, 5320, false, 0, 199, 200}, {lists, 5121, true, 0, 0, 200},
+               {lists, 5321, true, 1, 0, 200},   {lists, 5570, true, 2, 49, 50},
+               {most, 65533, true, 302, 12, 13}};
   for (const auto& c : cases) {
-    const SkinEntryPlace place = PlaceOfSkinEntry(c.identifier, c.skins);
-    EXPECT_EQ(place.inList, c.inList) << c.identifier;
-    EXPECT_EQ(place.list, c.list) << c.identifier;
-    EXPECT_EQ(place.position, c.position) << c.identifier;
-    EXPECT_EQ(place.count, c.count) << c.identifier;
+    const std::optional<SkinEntryPlace> place = PlaceOfSkinEntry(c.catalogue, c.identifier);
+    ASSERT_TRUE(place) << c.identifier;
+    EXPECT_EQ(place->inList, c.inList) << c.identifier;
+    EXPECT_EQ(place->list, c.list) << c.identifier;
+    EXPECT_EQ(place->position, c.position) << c.identifier;
+    EXPECT_EQ(place->count, c.count) << c.identifier;
+  }
+  // Not skins: no place, whatever lies beyond the last one listed.
+  for (const std::int32_t identifier : {5120, 5124, 5125, 0}) {
+    EXPECT_FALSE(PlaceOfSkinEntry(three, identifier)) << identifier;
   }
 }
 
@@ -180,6 +203,36 @@ TEST(SkinCatalogue, LoadsInListingOrderUntilOneLoads) {
     EXPECT_EQ(catalogue.commands.size(), c.identifiers.size() - 2) << c.what;
     EXPECT_EQ(catalogue.loaded, c.loaded) << c.what;
     EXPECT_EQ(catalogue.inUse, c.inUse) << c.what;
+  }
+}
+
+// The skin asked for at start goes first and is not tried twice; the menu is the one of a start
+// without it, whatever became of it.
+TEST(SkinCatalogue, TheSkinAskedForIsTriedFirst) {
+  const std::vector<FolderEntry> listing = {{L"A", true}, {L"B", true}, {L"C", true}};
+  const SkinCatalogue plain = BuildCatalogue(listing, [](const std::wstring&) { return false; });
+  const struct {
+    const char* what;
+    const wchar_t* first;
+    std::vector<std::wstring> good;
+    std::vector<std::wstring> calls;
+    std::int32_t inUse;
+  } cases[] = {
+      {"it loads", L"C", {L"A", L"C"}, {L"C"}, 5123},
+      {"refused: the first that loads, without it", L"C", {L"B"}, {L"C", L"A", L"B"}, 5122},
+      {"none loads: each is tried once", L"B", {}, {L"B", L"A", L"C"}, 0},
+      {"not listed", L"Nope", {L"A"}, {L"A"}, 5121},
+      {"another case is another name", L"c", {L"A", L"C"}, {L"A"}, 5121},
+      {"none asked for", L"", {L"B"}, {L"A", L"B"}, 5122},
+  };
+  for (const auto& c : cases) {
+    FakeLoader loader{c.good, {}};
+    const SkinCatalogue catalogue = BuildCatalogue(listing, loader.Bind(), c.first);
+    EXPECT_EQ(loader.calls, c.calls) << c.what;
+    EXPECT_EQ(catalogue.inUse, c.inUse) << c.what;
+    EXPECT_EQ(catalogue.loaded, c.inUse != 0) << c.what;
+    EXPECT_EQ(catalogue.entries, plain.entries) << c.what;
+    EXPECT_EQ(catalogue.commands, plain.commands) << c.what;
   }
 }
 
@@ -244,6 +297,102 @@ TEST(SkinsOfSeveralFolders, CatalogueListsEveryPlaceAndLoadsUntilOneLoads) {
             (SkinCommandMap{{5121, L"Broken"}, {5122, L"Mine"}, {5123, L"Later"}}));
   EXPECT_EQ(loader.calls, (std::vector<std::wstring>{L"Broken", L"Mine"}));
   EXPECT_TRUE(catalogue.loaded);
+}
+
+std::vector<MenuEntry> SkinsAndEnd(
+    const std::vector<std::pair<std::int32_t, const wchar_t*>>& skins, std::int32_t breakEntry) {
+  std::vector<MenuEntry> entries;
+  for (const auto& [identifier, text] : skins) {
+    entries.push_back({MenuEntryKind::SKIN, identifier, text});
+  }
+  entries.push_back({MenuEntryKind::BREAK, breakEntry, L""});
+  entries.push_back({MenuEntryKind::EXIT, breakEntry + 1, L"&Exit"});
+  return entries;
+}
+
+// Skins come, go and come back while the clock runs. Each name keeps its identifier for the whole
+// run and a new one takes one never given, so a choice from an earlier menu (a removed skin's
+// included) still names its skin rather than ending the program; the break and Exit keep theirs.
+TEST(SkinsListedAgain, EachNameKeepsItsIdentifierAndNoneIsGivenTwice) {
+  SkinCatalogue catalogue = BuildCatalogue({{L"A", true}, {L"B", true}, {L"C", true}},
+                                           [](const std::wstring& name) { return name == L"B"; });
+  EXPECT_FALSE(RelistCatalogue(catalogue, {L"A", L"B", L"C"}));
+  EXPECT_EQ(catalogue.entries,
+            SkinsAndEnd({{5121, L"Use Skin [A]"}, {5122, L"Use Skin [B]"}, {5123, L"Use Skin [C]"}},
+                        5124));
+
+  // One added between, one removed, one renamed.
+  EXPECT_TRUE(RelistCatalogue(catalogue, {L"A", L"A & B", L"C2", L"D"}));
+  EXPECT_EQ(catalogue.entries, SkinsAndEnd({{5121, L"Use Skin [A]"},
+                                            {5126, L"Use Skin [A && B]"},
+                                            {5127, L"Use Skin [C2]"},
+                                            {5128, L"Use Skin [D]"}},
+                                           5124));
+  EXPECT_EQ(catalogue.commands, (SkinCommandMap{{5121, L"A"},
+                                                {5122, L"B"},
+                                                {5123, L"C"},
+                                                {5126, L"A & B"},
+                                                {5127, L"C2"},
+                                                {5128, L"D"}}));
+  // B, in use, is no longer listed: nothing is marked, and it is still the one in use.
+  EXPECT_EQ(catalogue.inUse, 5122);
+  EXPECT_FALSE(PlaceOfSkinEntry(catalogue, catalogue.inUse));
+  std::vector<std::wstring> loaded;
+  const SkinLoader load = [&loaded](const std::wstring& name) {
+    loaded.push_back(name);
+    return false;
+  };
+  EXPECT_EQ(DispatchCommand(catalogue.commands, 5123, load), CommandOutcome::SKIN_REFUSED);
+  EXPECT_EQ(loaded, std::vector<std::wstring>{L"C"});
+  EXPECT_EQ(DispatchCommand(catalogue.commands, 5125, load), CommandOutcome::EXIT);
+
+  // Back again, B has its own identifier, marked once more.
+  EXPECT_TRUE(RelistCatalogue(catalogue, {L"B", L"D"}));
+  EXPECT_EQ(catalogue.entries,
+            SkinsAndEnd({{5122, L"Use Skin [B]"}, {5128, L"Use Skin [D]"}}, 5124));
+  EXPECT_EQ(PlaceOfSkinEntry(catalogue, catalogue.inUse)->position, 0u);
+  EXPECT_EQ(catalogue.commands.size(), 6u);
+}
+
+TEST(SkinsListedAgain, ListsOfTwoHundredFollowTheNewListing) {
+  std::vector<std::wstring> names = Numbered(L"s", 200);
+  SkinCatalogue catalogue = CatalogueOfNames(names);
+  names.insert(names.begin(), L"new");
+  EXPECT_TRUE(RelistCatalogue(catalogue, names));
+  ASSERT_EQ(catalogue.entries.size(), 2u + 201u + 2u);
+  EXPECT_EQ(catalogue.entries[0].text, L"Skins 1 to 200");
+  // Exit was 5322; the new skin comes after it.
+  EXPECT_EQ(catalogue.entries[1].identifier, 5323);
+  EXPECT_EQ(catalogue.entries[201].text, L"Skins 201 to 201");
+  EXPECT_EQ(catalogue.entries[202].text, L"Use Skin [s199]");
+  const std::optional<SkinEntryPlace> moved = PlaceOfSkinEntry(catalogue, 5320);
+  ASSERT_TRUE(moved);
+  EXPECT_TRUE(moved->inList);
+  EXPECT_EQ(moved->list, 1u);
+  EXPECT_EQ(moved->position, 0u);
+  EXPECT_EQ(moved->count, 1u);
+  EXPECT_EQ(catalogue.entries.back().identifier, 5322);
+}
+
+// However long the clock runs and however many names come, no identifier passes 16 bits or is
+// given twice: once they are all given, a new name is not listed, and the table stops growing.
+TEST(SkinsListedAgain, NewNamesBeyondTheLastIdentifierAreNotListed) {
+  SkinCatalogue catalogue = CatalogueOfNames({L"A"});
+  std::vector<std::wstring> names = Numbered(L"n", MAX_LISTED_SKINS - 1);
+  names.push_back(L"A");
+  EXPECT_TRUE(RelistCatalogue(catalogue, names));
+  EXPECT_EQ(catalogue.unlisted, 0u);
+  EXPECT_EQ(catalogue.commands.size(), MAX_LISTED_SKINS);
+  EXPECT_EQ(catalogue.commands.rbegin()->first, LAST_COMMAND);
+  EXPECT_EQ(catalogue.commands.count(5122) + catalogue.commands.count(5123), 0u);
+  EXPECT_EQ(catalogue.entries.back().identifier, 5123);
+
+  const std::vector<std::wstring> later = {L"A", L"late1", L"n7", L"late2"};
+  EXPECT_TRUE(RelistCatalogue(catalogue, later));
+  EXPECT_EQ(catalogue.unlisted, 2u);
+  EXPECT_EQ(catalogue.entries,
+            SkinsAndEnd({{5121, L"Use Skin [A]"}, {5131, L"Use Skin [n7]"}}, 5122));
+  EXPECT_EQ(catalogue.commands.size(), MAX_LISTED_SKINS);
 }
 
 TEST(CommandDispatch, FoundKeyLoadsItsSkinAnyOtherIdentifierEnds) {

@@ -17,6 +17,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,8 +35,11 @@ ClockShell::ClockShell()
   // Real X ids before anything is shown, so the window's states can be set while it is unmapped.
   window_.winId();
   window_.SkipTaskbarAndPager();
-  // The Escape that will close the menu is the menu's, whatever was pressed before it opened.
-  QObject::connect(&menu_, &QMenu::aboutToShow, [this] { window_.ForgetEscape(); });
+  QObject::connect(&menu_, &QMenu::aboutToShow, [this] {
+    // The Escape that will close the menu is the menu's, whatever was pressed before it opened.
+    window_.ForgetEscape();
+    ListSkinsAgain();
+  });
 }
 
 ClockShell::~ClockShell() {
@@ -43,27 +47,34 @@ ClockShell::~ClockShell() {
   clock_.window = nullptr;
 }
 
-bool ClockShell::Start() {
+bool ClockShell::Start(const std::wstring& first) {
   ShowTrayIcon();
   // The installed skins, then the user's own; a user's skin of the same name wins.
-  const std::vector<std::wstring> folders = {SkinsFolder(), platform::UserSkinsFolder()};
-  const std::vector<SkinPlace> places = ListSkinPlaces(folders);
+  folders_ = {SkinsFolder(), platform::UserSkinsFolder()};
+  const std::vector<SkinPlace> places = ListSkinPlaces(folders_);
   for (const SkinPlace& place : places) skinFolders_[place.name] = place.folderPath;
   StartRefusals refused;
-  const SkinLoader tryAtStart = [this, &refused](const std::wstring& name) {
+  std::optional<SkinCheck> firstRefused;
+  const SkinLoader tryAtStart = [&](const std::wstring& name) {
     if (LoadListedSkin(name)) return true;
     refused.Add(name, skinFolders_.at(name), refusal_);
+    if (name == first && !firstRefused) firstRefused = refusal_;
     return false;
   };
-  const SkinCatalogue catalogue = BuildCatalogue(places, tryAtStart);
-  BuildMenu(catalogue);
-  commands_ = catalogue.commands;
-  inUse_ = catalogue.inUse;
-  if (catalogue.unlisted > 0) {
-    platform::WriteStandardError(L"skinclock: " + UnlistedSkinsText(catalogue.unlisted));
+  catalogue_ = BuildCatalogue(places, tryAtStart, first);
+  const auto asked = catalogue_.identifiers.find(first);
+  if (!first.empty() &&
+      (asked == catalogue_.identifiers.end() || asked->second != catalogue_.inUse)) {
+    platform::WriteStandardError(
+        L"skinclock: " +
+        StartSkinNotUsedText(first, folders_, firstRefused ? &*firstRefused : nullptr));
   }
-  if (!catalogue.loaded) {
-    const std::vector<std::wstring> lines = NoSkinLines(folders, refused);
+  BuildMenu();
+  if (catalogue_.unlisted > 0) {
+    platform::WriteStandardError(L"skinclock: " + UnlistedSkinsText(catalogue_.unlisted));
+  }
+  if (!catalogue_.loaded) {
+    const std::vector<std::wstring> lines = NoSkinLines(folders_, refused);
     platform::WriteStandardError(L"skinclock: " + JoinedLines(lines));
     QMessageBox box(QMessageBox::Critical, QString::fromWCharArray(FAILURE_CAPTION),
                     QString::fromStdWString(JoinedLines(lines)), QMessageBox::Ok);
@@ -89,16 +100,18 @@ void ClockShell::RunExitSequence() {
   QCoreApplication::exit(0);
 }
 
-void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
+void ClockShell::BuildMenu() {
   QMenu* list = &menu_;
   // Exclusive, so that the exported entries are radio items: one to a list.
-  QActionGroup* group = new QActionGroup(&menu_);
-  for (const MenuEntry& entry : catalogue.entries) {
+  group_ = std::make_unique<QActionGroup>(nullptr);
+  QActionGroup* group = group_.get();
+  for (const MenuEntry& entry : catalogue_.entries) {
     const QString text = QString::fromStdWString(entry.text);
     const std::int32_t identifier = entry.identifier;
     switch (entry.kind) {
       case MenuEntryKind::LIST:
         list = menu_.addMenu(text);
+        lists_.push_back(list);
         group = new QActionGroup(list);
         continue;
       case MenuEntryKind::BREAK:
@@ -108,7 +121,7 @@ void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
       case MenuEntryKind::SKIN: {
         QAction* action = list->addAction(text);
         action->setCheckable(true);
-        action->setChecked(identifier == catalogue.inUse);
+        action->setChecked(identifier == catalogue_.inUse);
         group->addAction(action);
         skinEntries_[identifier] = action;
         QObject::connect(action, &QAction::triggered,
@@ -121,6 +134,36 @@ void ClockShell::BuildMenu(const SkinCatalogue& catalogue) {
         continue;
     }
   }
+}
+
+void ClockShell::ClearMenu() {
+  skinEntries_.clear();
+  // Each list goes with its entries and its group, then the menu's own entries.
+  for (QMenu* list : lists_) delete list;
+  lists_.clear();
+  menu_.clear();
+  group_.reset();
+}
+
+void ClockShell::ListSkinsAgain() {
+  if (menu_.isVisible()) return;
+  const std::vector<SkinPlace> places = ListSkinPlaces(folders_);
+  std::vector<std::wstring> names;
+  names.reserve(places.size());
+  for (const SkinPlace& place : places) names.push_back(place.name);
+  const std::size_t unlistedBefore = catalogue_.unlisted;
+  const bool changed = RelistCatalogue(catalogue_, names);
+  // A skin that moved between the folders is read from where it is now; one gone keeps its last
+  // place, for a choice of it that was on its way.
+  for (const SkinPlace& place : places) {
+    if (catalogue_.identifiers.count(place.name) != 0) skinFolders_[place.name] = place.folderPath;
+  }
+  if (catalogue_.unlisted > 0 && catalogue_.unlisted != unlistedBefore) {
+    platform::WriteStandardError(L"skinclock: " + UnlistedNewSkinsText(catalogue_.unlisted));
+  }
+  if (!changed) return;
+  ClearMenu();
+  BuildMenu();
 }
 
 void ClockShell::ShowTrayIcon() { tray_.Show(); }
@@ -159,16 +202,16 @@ void ClockShell::KeepOnSomeScreen() {
 void ClockShell::HandleCommand(std::int32_t identifier) {
   // Identifiers travel in 16 bits on Windows; the same cut keeps both platforms alike.
   const auto command = static_cast<std::uint16_t>(identifier);
-  const CommandOutcome outcome = DispatchCommand(commands_, command, load_);
+  const CommandOutcome outcome = DispatchCommand(catalogue_.commands, command, load_);
   if (outcome == CommandOutcome::EXIT) return RunExitSequence();
-  const std::int32_t before = inUse_;
-  if (outcome == CommandOutcome::SKIN_LOADED) inUse_ = command;
-  if (outcome == CommandOutcome::SKIN_REFUSED) ReportRefused(commands_.at(command));
+  const std::int32_t before = catalogue_.inUse;
+  if (outcome == CommandOutcome::SKIN_LOADED) catalogue_.inUse = command;
+  if (outcome == CommandOutcome::SKIN_REFUSED) ReportRefused(catalogue_.commands.at(command));
   // A checkable entry checks itself when chosen, and its group unchecks only its own list: the
   // mark goes back to the skin in use, whichever list it is in.
-  for (const std::int32_t entry : {static_cast<std::int32_t>(command), before, inUse_}) {
+  for (const std::int32_t entry : {static_cast<std::int32_t>(command), before, catalogue_.inUse}) {
     const auto action = skinEntries_.find(entry);
-    if (action != skinEntries_.end()) action->second->setChecked(entry == inUse_);
+    if (action != skinEntries_.end()) action->second->setChecked(entry == catalogue_.inUse);
   }
 }
 

@@ -10,10 +10,13 @@
 #include "app/qt/SecondTicker.h"
 #include "skin/SkinCheck.h"
 
+#include <QActionGroup>
 #include <QMenu>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class ClockShell {
  public:
@@ -22,15 +25,20 @@ class ClockShell {
   ClockShell(const ClockShell&) = delete;
   ClockShell& operator=(const ClockShell&) = delete;
 
-  // Lists the skins and puts the first that loads in use; false when none loads, and then the
-  // failure box has been shown and closed.
-  bool Start();
+  // Lists the skins and puts the first that loads in use, `first` before the others when it is
+  // one of them (and says why on stderr when it is not put in use); false when none loads, and
+  // then the failure box has been shown and closed.
+  bool Start(const std::wstring& first = L"");
 
   // Removes the icon, releases the skin images and ends the event loop with 0; harmless again.
   void RunExitSequence();
 
  private:
-  void BuildMenu(const SkinCatalogue& catalogue);
+  void BuildMenu();
+  // The skins folders listed again, as the menu is about to show: the menu is made anew only when
+  // the skins changed, and never while it is open.
+  void ListSkinsAgain();
+  void ClearMenu();
   void ShowTrayIcon();
   // Says once, on stderr and where the desktop shows messages, why the chosen skin stays out.
   void ReportRefused(const std::wstring& name);
@@ -47,13 +55,19 @@ class ClockShell {
   QMenu menu_;
   // The skin entries, one of them checked: the skin in use.
   std::map<std::int32_t, QAction*> skinEntries_;
-  std::int32_t inUse_ = 0;
+  // What BuildMenu made beside the entries that the menu itself owns, removed with them.
+  std::vector<QMenu*> lists_;
+  std::unique_ptr<QActionGroup> group_;
   ClockTray tray_{menu_, [this](QPoint at) {
                     if (!menu_.isVisible()) menu_.popup(at);
                   }};
   SecondTicker ticker_;
-  SkinCommandMap commands_;
-  // Each listed skin's folder: its name alone does not say which skins folder it came from.
+  // The installed skins folder, then the user's.
+  std::vector<std::wstring> folders_;
+  // The menu's skins, the command table and the skin in use.
+  SkinCatalogue catalogue_;
+  // Each skin's folder, as it was last listed: its name alone does not say which skins folder it
+  // came from.
   std::map<std::wstring, std::wstring> skinFolders_;
   // Why the skin last refused was refused.
   SkinCheck refusal_;

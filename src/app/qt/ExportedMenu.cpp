@@ -185,6 +185,14 @@ class MenuExport : public QObject, public QDBusContext {
 
   bool Known(int id) { return id == 0 || Find(id) != nullptr; }
 
+  // The host is about to show the whole menu: whoever fills it hears so as from the clock's own
+  // menu, and the host whether to read it again.
+  bool BeforeShowing(int id) {
+    if (id != 0) return false;
+    emit menu_.aboutToShow();
+    return layoutChanged_;
+  }
+
   // Says why the host's call cannot be answered.
   void UnknownEntry(int id) {
     sendErrorReply(UNKNOWN_ENTRY, QStringLiteral("no menu entry %1").arg(id));
@@ -351,17 +359,26 @@ class MenuAdaptor : public QDBusAbstractAdaptor {
     return unknown;
   }
 
-  // The menu is whole before it is shown: the host has nothing to fetch again.
+  // A list is whole before it is shown; the menu is listed again, and read again when that
+  // changed it.
   bool AboutToShow(int id) {
-    if (!menu_->Known(id)) menu_->UnknownEntry(id);
-    return false;
+    if (!menu_->Known(id)) {
+      menu_->UnknownEntry(id);
+      return false;
+    }
+    return menu_->BeforeShowing(id);
   }
 
   QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
+    QList<int> updates;
     for (const int id : ids) {
-      if (!menu_->Known(id)) idErrors.append(id);
+      if (!menu_->Known(id)) {
+        idErrors.append(id);
+      } else if (menu_->BeforeShowing(id)) {
+        updates.append(id);
+      }
     }
-    return {};
+    return updates;
   }
 
  signals:

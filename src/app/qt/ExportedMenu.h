@@ -1,7 +1,8 @@
 #pragma once
 // The clock's menu on the session bus as com.canonical.dbusmenu, read afresh from the QMenu on
 // every request and its entries numbered for as long as they live: what a panel shows at a
-// StatusNotifier item that says it is a menu.
+// StatusNotifier item that says it is a menu. A host's AboutToShow of the whole menu is the
+// QMenu's aboutToShow, as when the clock shows the menu itself.
 
 #include <QMenu>
 #include <QObject>

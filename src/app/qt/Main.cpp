@@ -1,31 +1,39 @@
 // The Linux clock: the same skins and behaviour as on Windows, in Qt's terms.
 
+#include "app/Shell.h"
 #include "app/qt/ClockShell.h"
 #include "app/qt/ExitSignals.h"
 #include "app/qt/QtEnvironment.h"
 #include "platform/Session.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 // No skin loads: 255, the -1 of the Windows clock.
 constexpr int EXIT_NO_SKIN = 255;
 constexpr int EXIT_NO_DISPLAY = 1;
+constexpr int EXIT_USAGE = 2;
 
 const char USAGE[] =
-    "usage: skinclock [--help] [--version]\n"
+    "usage: skinclock [--skin NAME] [--help] [--version]\n"
     "\n"
     "Shows an analog clock drawn from a skin, a folder of pictures and a setting.xml in the\n"
     "Theme folder beside the program or in your own, $XDG_DATA_HOME/skinclock/Theme\n"
     "(~/.local/share/skinclock/Theme), and an icon in the notification area whose menu switches\n"
-    "skins and ends the clock. Drag the clock with the left mouse button; Escape ends it.\n"
+    "skins and ends the clock; the menu lists the skins as they are each time it opens. Drag\n"
+    "the clock with the left mouse button; Escape ends it.\n"
+    "It starts with the first skin that loads, or with --skin NAME the skin of that name; when\n"
+    "that one does not load, it says why on standard error and starts as without it.\n"
     "When no skin loads it says why, as skinclock-skin check does, and ends with 255; with\n"
-    "no display to show on, it says which is missing and ends with 1.\n"
+    "no display to show on, it says which is missing and ends with 1; with --skin and no\n"
+    "name, it ends with 2.\n"
     "Qt's own options, such as -display DISPLAY, are understood. skinclock-skin checks,\n"
     "renders and previews skins.\n";
 
@@ -45,10 +53,22 @@ bool AnsweredFromCommandLine(int argc, char** argv) {
   return false;
 }
 
+// The arguments as file names are read, so that a skin's name matches its folder's.
+StartArguments StartArgumentsOf(int argc, char** argv) {
+  std::vector<std::wstring> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(QFile::decodeName(argv[i]).toStdWString());
+  return ReadStartArguments(arguments);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (AnsweredFromCommandLine(argc, argv)) return 0;
+  const StartArguments start = StartArgumentsOf(argc, argv);
+  if (start.skinWithoutName) {
+    std::fputs("skinclock: --skin needs the name of a skin (see skinclock --help)\n", stderr);
+    return EXIT_USAGE;
+  }
   PrepareQtForClockWindow();
   const std::string missing = MissingDisplay(argc, argv);
   if (!missing.empty()) {
@@ -64,6 +84,6 @@ int main(int argc, char** argv) {
   ExitSignals exitSignals([&shell] { shell.RunExitSequence(); });
   // The session ending quits the application; the exit sequence still runs on the way out.
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&shell] { shell.RunExitSequence(); });
-  if (!shell.Start()) return EXIT_NO_SKIN;
+  if (!shell.Start(start.skin)) return EXIT_NO_SKIN;
   return QApplication::exec();
 }

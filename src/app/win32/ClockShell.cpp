@@ -57,19 +57,38 @@ HMENU ListOf(HMENU menu, const SkinEntryPlace& place) {
 }  // namespace
 
 void MarkSkinInUse(ClockShell& shell, std::int32_t identifier) {
-  if (shell.ClockMenu == nullptr || shell.SkinCommandTable.empty()) return;
-  const std::size_t skins = shell.SkinCommandTable.size();
+  if (shell.ClockMenu == nullptr) return;
   // A radio group lies within one menu: the list that held the mark gives it up. By position, as
   // a search by identifier would make a long list cost its square.
   if (shell.markedSkin != 0 && shell.markedSkin != identifier) {
-    const SkinEntryPlace before = PlaceOfSkinEntry(shell.markedSkin, skins);
-    CheckMenuItem(ListOf(shell.ClockMenu, before), static_cast<UINT>(before.position),
-                  MF_BYPOSITION | MF_UNCHECKED);
+    if (const auto before = PlaceOfSkinEntry(shell.catalogue, shell.markedSkin)) {
+      CheckMenuItem(ListOf(shell.ClockMenu, *before), static_cast<UINT>(before->position),
+                    MF_BYPOSITION | MF_UNCHECKED);
+    }
+    shell.markedSkin = 0;
   }
-  const SkinEntryPlace place = PlaceOfSkinEntry(identifier, skins);
-  CheckMenuRadioItem(ListOf(shell.ClockMenu, place), 0, static_cast<UINT>(place.count - 1),
-                     static_cast<UINT>(place.position), MF_BYPOSITION);
+  const auto place = PlaceOfSkinEntry(shell.catalogue, identifier);
+  if (!place) return;
+  CheckMenuRadioItem(ListOf(shell.ClockMenu, *place), 0, static_cast<UINT>(place->count - 1),
+                     static_cast<UINT>(place->position), MF_BYPOSITION);
   shell.markedSkin = identifier;
+}
+
+void ListSkinsAgain(ClockShell& shell, const std::vector<std::wstring>& names) {
+  const std::size_t unlistedBefore = shell.catalogue.unlisted;
+  const bool changed = RelistCatalogue(shell.catalogue, names);
+  if (shell.catalogue.unlisted > 0 && shell.catalogue.unlisted != unlistedBefore) {
+    OutputDebugStringW(
+        (L"skinclock: " + UnlistedNewSkinsText(shell.catalogue.unlisted) + L"\n").c_str());
+  }
+  if (!changed || shell.ClockMenu == nullptr) return;
+  // From the end, so that nothing moves up; a list goes with its entries.
+  for (int count = GetMenuItemCount(shell.ClockMenu); count > 0; --count) {
+    DeleteMenu(shell.ClockMenu, static_cast<UINT>(count - 1), MF_BYPOSITION);
+  }
+  AppendCatalogue(shell.ClockMenu, shell.catalogue);
+  shell.markedSkin = 0;
+  MarkSkinInUse(shell, shell.catalogue.inUse);
 }
 
 void AddTrayIcon(ClockShell& shell, HWND window) {

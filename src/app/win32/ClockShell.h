@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 constexpr UINT WM_TRAY_NOTIFY = WM_APP + 0x44;
 constexpr UINT TRAY_ICON_ID = 101;
@@ -44,7 +45,8 @@ struct ClockShell {
 
   // CurrentSkin and the clock window.
   Clock clock;
-  SkinCommandMap SkinCommandTable;
+  // The menu's skins, the skin in use and the command table (catalogue.commands).
+  SkinCatalogue catalogue;
   platform::ImagingSession gdiplus;
   std::optional<platform::LayeredWindow> window;
   SecondTicker ticker{clock};
@@ -55,6 +57,9 @@ struct ClockShell {
   EscapeKey escape;
   // The skin entry that has the menu's radio check; 0 for none.
   std::int32_t markedSkin = 0;
+  // While the menu is tracked, the icon's messages still come, and the menu is not listed again
+  // under the user's pointer.
+  bool menuOpen = false;
 
   // Every change to the notification icon and every opening of the menu goes through these.
   const ShellCalls& Calls() const { return calls_; }
@@ -76,9 +81,14 @@ void ReAddTrayIcon(const ClockShell& shell);
 // may say it, and the skin in use stays either way.
 void ShowRefusal(const ClockShell& shell, const std::wstring& text);
 
-// Marks the skin entry `identifier` in ClockMenu with the radio check, and no other skin entry.
+// Marks the skin entry `identifier` in ClockMenu with the radio check, and no other skin entry;
+// none when it is not listed.
 void MarkSkinInUse(ClockShell& shell, std::int32_t identifier);
 
 // The catalogue's entries appended to the menu: the skins, in sub-menus when it has lists, then
 // the break and Exit.
 void AppendCatalogue(HMENU menu, const SkinCatalogue& catalogue);
+
+// The skins of the skins folder as it is now (`names`, in its order) listed again as the menu
+// opens (RelistCatalogue); ClockMenu is made anew, the skin in use marked, only when they changed.
+void ListSkinsAgain(ClockShell& shell, const std::vector<std::wstring>& names);

@@ -11,6 +11,10 @@
 #include "platform/win32/Guards.h"
 #include "skin/SkinFolder.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 const wchar_t CLASS_NAME[] = L"ClockWndCls";
@@ -32,21 +36,45 @@ WNDCLASSEXW ClockClass(HINSTANCE instance) {
   return windowClass;
 }
 
-// Lists every skin folder in the menu and the command table; true when one of them loaded. Those
-// tried and refused on the way go in `refused`.
-bool BuildMenu(ClockShell& shell, StartRefusals& refused) {
-  const SkinLoader load = [&shell, &refused](const std::wstring& name) {
+// The listed skin that a name asked for on the command line means: names of files differ in
+// case alone nowhere on Windows. Empty when none.
+std::wstring ListedName(const std::vector<platform::FolderEntry>& listing,
+                        const std::wstring& asked) {
+  for (const std::wstring& name : SkinNames(listing)) {
+    if (CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), asked.c_str(),
+                             static_cast<int>(asked.size()), TRUE) == CSTR_EQUAL) {
+      return name;
+    }
+  }
+  return {};
+}
+
+// Lists every skin folder in the menu and the command table, `first` tried first when it is one
+// of them; true when one of them loaded. Those tried and refused on the way go in `refused`.
+bool BuildMenu(ClockShell& shell, const std::wstring& first, StartRefusals& refused) {
+  const std::vector<platform::FolderEntry> listing = platform::ListFolder(SkinsFolder());
+  const std::wstring listedFirst = first.empty() ? std::wstring() : ListedName(listing, first);
+  std::optional<SkinCheck> firstRefused;
+  const SkinLoader load = [&](const std::wstring& name) {
     SkinCheck refusal;
     if (LoadSkin(shell.clock, name, &refusal)) return true;
     refused.Add(name, SkinFolderPath(name), refusal);
+    if (name == listedFirst && !firstRefused) firstRefused = refusal;
     return false;
   };
-  SkinCatalogue catalogue = BuildCatalogue(platform::ListFolder(SkinsFolder()), load);
+  shell.catalogue = BuildCatalogue(listing, load, listedFirst);
+  const SkinCatalogue& catalogue = shell.catalogue;
+  const auto asked = catalogue.identifiers.find(listedFirst);
+  if (!first.empty() &&
+      (asked == catalogue.identifiers.end() || asked->second != catalogue.inUse)) {
+    platform::WriteStandardError(
+        L"skinclock: " +
+        StartSkinNotUsedText(first, {SkinsFolder()}, firstRefused ? &*firstRefused : nullptr));
+  }
   AppendCatalogue(shell.ClockMenu, catalogue);
   if (catalogue.unlisted > 0) {
     OutputDebugStringW((L"skinclock: " + UnlistedSkinsText(catalogue.unlisted) + L"\n").c_str());
   }
-  shell.SkinCommandTable = std::move(catalogue.commands);
   if (catalogue.loaded) MarkSkinInUse(shell, catalogue.inUse);
   return catalogue.loaded;
 }
@@ -64,7 +92,7 @@ int FailStart(HWND window, const StartRefusals& refused) {
 
 }  // namespace
 
-int RunClock(HINSTANCE instance) {
+int RunClock(HINSTANCE instance, const std::wstring& firstSkin) {
   // First: the skin in use, the command table and GDI+, released after everything below; then
   // COM, as the skin tool starts them.
   ClockShell shell;
@@ -89,7 +117,7 @@ int RunClock(HINSTANCE instance) {
   const platform::MenuHandle menu(CreatePopupMenu());
   shell.ClockMenu = menu.Get();
   StartRefusals refused;
-  if (!BuildMenu(shell, refused)) return FailStart(window, refused);
+  if (!BuildMenu(shell, firstSkin, refused)) return FailStart(window, refused);
 
   ShowClockWindow(window, shell.ticker);
   return RunTickingLoop(shell.ticker);

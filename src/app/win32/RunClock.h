@@ -3,5 +3,8 @@
 
 #include <windows.h>
 
-// 0 after a normal end, -1 when no skin loads.
-int RunClock(HINSTANCE instance);
+#include <string>
+
+// 0 after a normal end, -1 when no skin loads. `firstSkin`, when not empty, is the skin tried
+// before the others at start.
+int RunClock(HINSTANCE instance, const std::wstring& firstSkin);

@@ -5,9 +5,12 @@
 #include "app/win32/ClockPlacement.h"
 #include "app/win32/ClockShell.h"
 #include "app/win32/EscapeMessages.h"
+#include "platform/Files.h"
 #include "platform/win32/LayeredWindow.h"
+#include "skin/SkinFolder.h"
 
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -28,16 +31,20 @@ void RunExitSequence(ClockShell& shell) {
   PostQuitMessage(0);
 }
 
-// A menu opened from a notification icon closes on a click elsewhere only when its owner is the
-// foreground window, and opens again the next time only once the owner has had a message after
-// it closed.
-void ShowContextMenu(const ClockShell& shell, HWND window) {
+// The skins as they are now, listed at each opening rather than watched: nothing is spent while
+// the menu stays shut. A menu opened from a notification icon closes on a click elsewhere only
+// when its owner is the foreground window, and opens again the next time only once the owner has
+// had a message after it closed.
+void ShowContextMenu(ClockShell& shell, HWND window) {
+  if (!shell.menuOpen) ListSkinsAgain(shell, SkinNames(platform::ListFolder(SkinsFolder())));
   const ShellCalls& calls = shell.Calls();
   POINT cursor{};
   calls.getCursorPos(&cursor);
   calls.setForegroundWindow(window);
+  const bool nested = std::exchange(shell.menuOpen, true);
   calls.trackPopupMenu(shell.ClockMenu, TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x,
                        cursor.y, 0, window, nullptr);
+  shell.menuOpen = nested;
   calls.postMessage(window, WM_NULL, 0, 0);
 }
 
@@ -49,9 +56,12 @@ void HandleCommand(ClockShell& shell, WPARAM wParam) {
     chosen = name;
     return LoadSkin(shell.clock, name, &refusal);
   };
-  switch (DispatchCommand(shell.SkinCommandTable, LOWORD(wParam), load)) {
+  switch (DispatchCommand(shell.catalogue.commands, LOWORD(wParam), load)) {
     case CommandOutcome::EXIT: RunExitSequence(shell); break;
-    case CommandOutcome::SKIN_LOADED: MarkSkinInUse(shell, LOWORD(wParam)); break;
+    case CommandOutcome::SKIN_LOADED:
+      shell.catalogue.inUse = LOWORD(wParam);
+      MarkSkinInUse(shell, LOWORD(wParam));
+      break;
     case CommandOutcome::SKIN_REFUSED: ShowRefusal(shell, RefusedSkinText(chosen, refusal)); break;
   }
 }

@@ -39,7 +39,8 @@ class ClockWindowProc : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     shell_.TakeWindow(window_);
     shell_.ticker.Start(window_);
-    shell_.SkinCommandTable = {{5121, L"NoSuchSkinA"}, {5122, L"NoSuchSkinB"}};
+    shell_.catalogue = BuildCatalogue({{L"NoSuchSkinA", true}, {L"NoSuchSkinB", true}},
+                                      [](const std::wstring&) { return false; });
     DrainQuit();
   }
   void TearDown() override {
@@ -171,7 +172,7 @@ TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
     }
     WriteFile(settings, text);
   }
-  shell_.SkinCommandTable[5122] = misspelt;
+  shell_.catalogue.commands[5122] = misspelt;
   const NOTIFYICONDATAW icon = shell_.TrayIconData;
   ShellCallsSeam::Of(shell_).notifyIcon = RecordTrayCall;
   // The reason as the skin tool gives it, hint included.
@@ -214,8 +215,7 @@ TEST_F(ClockWindowProc, ASkinThatFailsToLoadKeepsTheProgramRunning) {
 // The skin in use carries the menu's radio check; a refused choice leaves it where it was.
 TEST_F(ClockWindowProc, TheSkinInUseIsCheckedAndARefusedChoiceMovesNoCheck) {
   shell_.ClockMenu = CreatePopupMenu();
-  for (const UINT id : {5121u, 5122u}) AppendMenuW(shell_.ClockMenu, MF_STRING, id, L"Use Skin");
-  AppendMenuW(shell_.ClockMenu, MF_STRING, 5124, L"&Exit");
+  AppendCatalogue(shell_.ClockMenu, shell_.catalogue);
   const auto checked = [this](UINT id) {
     MENUITEMINFOW info = {};
     info.cbSize = sizeof info;
@@ -247,7 +247,7 @@ TEST(ClockMenu, ALongListIsInSubMenusWithOneCheckAcrossThem) {
   ClockShell shell;
   shell.ClockMenu = CreatePopupMenu();
   AppendCatalogue(shell.ClockMenu, catalogue);
-  shell.SkinCommandTable = catalogue.commands;
+  shell.catalogue = catalogue;
   // Three lists, the break and Exit.
   ASSERT_EQ(GetMenuItemCount(shell.ClockMenu), 5);
   const HMENU lists[] = {GetSubMenu(shell.ClockMenu, 0), GetSubMenu(shell.ClockMenu, 1),
@@ -280,6 +280,54 @@ TEST(ClockMenu, ALongListIsInSubMenusWithOneCheckAcrossThem) {
   EXPECT_EQ(marks(), std::vector<UINT>{5570});
   MarkSkinInUse(shell, 5400);
   EXPECT_EQ(marks(), std::vector<UINT>{5400});
+  DestroyMenu(shell.ClockMenu);
+  shell.ClockMenu = nullptr;
+}
+
+// Listed again as it opens, the menu follows the skins: a new one in its place, a removed one
+// gone with no mark left behind, and the mark back on the skin in use wherever it now stands,
+// from the menu itself into a list.
+TEST(ClockMenu, ListedAgainItFollowsTheSkinsAndKeepsTheMark) {
+  ClockShell shell;
+  shell.ClockMenu = CreatePopupMenu();
+  std::vector<platform::FolderEntry> listing;
+  for (int i = 0; i < 200; ++i) listing.push_back({L"s" + std::to_wstring(1000 + i), true});
+  shell.catalogue =
+      BuildCatalogue(listing, [](const std::wstring& name) { return name == L"s1199"; });
+  AppendCatalogue(shell.ClockMenu, shell.catalogue);
+  MarkSkinInUse(shell, shell.catalogue.inUse);
+  const auto checkedAt = [](HMENU menu, int position) {
+    return (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_CHECKED) != 0;
+  };
+  const auto text = [](HMENU menu, int position) {
+    wchar_t buffer[40] = {};
+    GetMenuStringW(menu, static_cast<UINT>(position), buffer, 40, MF_BYPOSITION);
+    return std::wstring(buffer);
+  };
+  ASSERT_TRUE(checkedAt(shell.ClockMenu, 199));
+
+  // s1199, in use, goes; a new skin comes before s1001.
+  std::vector<std::wstring> names = {L"s1000", L"s1000 & more"};
+  for (int i = 1; i < 199; ++i) names.push_back(L"s" + std::to_wstring(1000 + i));
+  ListSkinsAgain(shell, names);
+  ASSERT_EQ(GetMenuItemCount(shell.ClockMenu), 202);
+  EXPECT_EQ(text(shell.ClockMenu, 1), L"Use Skin [s1000 && more]");
+  EXPECT_EQ(GetMenuItemID(shell.ClockMenu, 1), 5323u);
+  EXPECT_EQ(GetMenuItemID(shell.ClockMenu, 2), 5122u);
+  EXPECT_EQ(GetMenuItemID(shell.ClockMenu, 201), 5322u);  // Exit, as at start
+  for (int position = 0; position < 200; ++position) {
+    EXPECT_FALSE(checkedAt(shell.ClockMenu, position)) << position;
+  }
+
+  // Back, and now in a list of its own.
+  names.push_back(L"s1199");
+  ListSkinsAgain(shell, names);
+  ASSERT_EQ(GetMenuItemCount(shell.ClockMenu), 4);
+  EXPECT_EQ(text(shell.ClockMenu, 1), L"Skins 201 to 201");
+  const HMENU second = GetSubMenu(shell.ClockMenu, 1);
+  EXPECT_EQ(GetMenuItemID(second, 0), 5320u);
+  EXPECT_TRUE(checkedAt(second, 0));
+  EXPECT_EQ(GetMenuItemCount(GetSubMenu(shell.ClockMenu, 0)), 200);
   DestroyMenu(shell.ClockMenu);
   shell.ClockMenu = nullptr;
 }
