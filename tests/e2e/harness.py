@@ -162,14 +162,14 @@ def program_folder(exe, prefix, theme=True):
 class Clock:
     """One run of the program in a folder of its own."""
 
-    def __init__(self, exe, helper, theme=True, env=None):
+    def __init__(self, exe, helper, theme=True, env=None, arguments=()):
         self.windows = exe.suffix == ".exe"
         self.folder, self.exe = program_folder(exe, "skinclock-e2e-", theme)
         self.helper = None
         if helper:
             self.helper = self.folder / Path(helper).name
             shutil.copy2(helper, self.helper)
-        command = ["wine", str(self.exe)] if self.windows else [str(self.exe)]
+        command = (["wine", str(self.exe)] if self.windows else [str(self.exe)]) + list(arguments)
         self.errors = self.folder / "stderr.txt"
         with open(self.errors, "wb") as errors:
             self.process = subprocess.Popen(command, cwd=self.folder,
