@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -102,20 +103,24 @@ std::wstring ModulePath() {
 }
 
 std::vector<FolderEntry> ListFolder(const std::wstring& folder) {
-  std::vector<FolderEntry> entries;
+  // Each name once as Qt compares it: made afresh for every comparison, the sort took most of
+  // the listing's time.
+  std::vector<std::pair<QString, FolderEntry>> named;
   std::error_code error;
   std::filesystem::directory_iterator it(NativePath(folder).toStdString(), error), end;
   for (; !error && it != end; it.increment(error)) {
     const QString name =
         QFile::decodeName(QByteArray::fromStdString(it->path().filename().string()));
     std::error_code kind;
-    entries.push_back({name.toStdWString(), it->is_directory(kind)});
+    named.push_back({name, {name.toStdWString(), it->is_directory(kind)}});
   }
   // Directory order is arbitrary here; by name, ignoring case, is what a Windows user sees.
-  std::stable_sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-    return QString::fromStdWString(a.name).compare(QString::fromStdWString(b.name),
-                                                   Qt::CaseInsensitive) < 0;
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+    return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
   });
+  std::vector<FolderEntry> entries;
+  entries.reserve(named.size());
+  for (auto& [name, entry] : named) entries.push_back(std::move(entry));
   return entries;
 }
 
