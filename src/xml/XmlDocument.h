@@ -31,23 +31,19 @@ struct XmlLoadError {
 // document is closed or reloaded.
 class XmlNode {
  public:
-  XmlNode();
-  ~XmlNode();
-  XmlNode(XmlNode&& other) noexcept;
-  XmlNode& operator=(XmlNode&& other) noexcept;
+  XmlNode() = default;
+  ~XmlNode() = default;
+  XmlNode(XmlNode&& other) noexcept = default;
+  XmlNode& operator=(XmlNode&& other) noexcept = default;
   XmlNode(const XmlNode&) = delete;
   XmlNode& operator=(const XmlNode&) = delete;
 
   bool IsEmpty() const;
-  // Drops the node reference; the handle is empty afterwards.
-  void Reset();
   // This handle takes its own reference to result's node, or becomes empty when result is.
   void Assign(const XmlNode& result);
 
   // True when the engine gave the node's text; out is left alone on an empty handle.
   bool QueryText(std::wstring& out) const;
-  // True when the engine accepted the text; the change lives only in the loaded document.
-  bool SetText(const std::wstring& text);
   // The node's text; "" on any failure.
   std::wstring GetText() const;
   // The element's or attribute's name as the file writes it, prefix included; "" on an empty
@@ -59,10 +55,19 @@ class XmlNode {
   std::int32_t ReadInt();
 
   struct Engine;
+  // Each engine gives back its own node reference.
+  struct EngineDeleter {
+    void operator()(Engine* engine) const noexcept;
+  };
 
  private:
   friend class XmlDocument;
-  std::unique_ptr<Engine> engine_;
+  // Tests write through XmlNodeSeam (tests/support).
+  friend struct XmlNodeSeam;
+  // True when the engine accepted the text; the change lives only in the loaded document.
+  bool SetText(const std::wstring& text);
+
+  std::unique_ptr<Engine, EngineDeleter> engine_;
 };
 
 class XmlDocument {

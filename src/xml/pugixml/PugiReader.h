@@ -56,7 +56,6 @@ void Windows1252ToUtf8(std::vector<char>& bytes);
 // pugixml found in them: false where it refuses the file.
 bool IsReadableEncoding(const std::string& declared, const std::vector<char>& bytes,
                         pugi::xml_encoding found);
-void AppendUtf8(std::string& out, char32_t c);
 
 // A fault in the parsed text: where it lies (an offset into ParsedText) and what it is.
 struct Fault {

@@ -4,7 +4,6 @@
 #include "xml/XmlDocument.h"
 
 #include "platform/Files.h"
-#include "xml/DecimalText.h"
 #include "xml/pugixml/PugiReader.h"
 
 #include <pugixml.hpp>
@@ -56,14 +55,7 @@ XmlLoadFault Judge(pugi::xml_document& document, const pugi::xml_parse_result& p
 
 }  // namespace
 
-XmlNode::XmlNode() = default;
-XmlNode::~XmlNode() = default;
-XmlNode::XmlNode(XmlNode&& other) noexcept = default;
-XmlNode& XmlNode::operator=(XmlNode&& other) noexcept = default;
-
-bool XmlNode::IsEmpty() const { return !engine_; }
-
-void XmlNode::Reset() { engine_.reset(); }
+void XmlNode::EngineDeleter::operator()(Engine* engine) const noexcept { delete engine; }
 
 void XmlNode::Assign(const XmlNode& result) {
   engine_.reset();
@@ -94,12 +86,6 @@ bool XmlNode::SetText(const std::wstring& text) {
   return value.empty() || node.append_child(pugi::node_pcdata).set_value(value.c_str());
 }
 
-std::wstring XmlNode::GetText() const {
-  std::wstring text;
-  QueryText(text);
-  return text;
-}
-
 std::wstring XmlNode::Name() const {
   if (!engine_) return {};
   const pugi::xpath_node& found = engine_->node;
@@ -107,18 +93,6 @@ std::wstring XmlNode::Name() const {
   // Without the mark that hides a name in a namespace from XPath.
   if (name.rfind("{}", 0) == 0) name.erase(0, 2);
   return pugi::as_wide(name);
-}
-
-// ReadIntTest's empty, selfClosed and blank rows are written "0"; blankCdata, white space as the
-// engine returns it, is not empty and is left alone.
-std::int32_t XmlNode::ReadInt() {
-  std::wstring text;
-  QueryText(text);
-  if (text.empty()) {
-    text = L"0";
-    SetText(text);
-  }
-  return xml::ParseDecimal(text);
 }
 
 XmlDocument::XmlDocument() = default;

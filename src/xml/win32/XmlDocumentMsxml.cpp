@@ -4,7 +4,6 @@
 
 #include "platform/Files.h"
 #include "platform/win32/Guards.h"
-#include "xml/DecimalText.h"
 #include "xml/FileSizeCap.h"
 #include "xml/win32/Bstr.h"
 #include "xml/win32/EngineFactory.h"
@@ -105,14 +104,7 @@ XmlNode::Engine* NewNode(ComPtr<IXMLDOMNode> node) { return new XmlNode::Engine{
 
 }  // namespace
 
-XmlNode::XmlNode() = default;
-XmlNode::~XmlNode() = default;
-XmlNode::XmlNode(XmlNode&& other) noexcept = default;
-XmlNode& XmlNode::operator=(XmlNode&& other) noexcept = default;
-
-bool XmlNode::IsEmpty() const { return !engine_; }
-
-void XmlNode::Reset() { engine_.reset(); }
+void XmlNode::EngineDeleter::operator()(Engine* engine) const noexcept { delete engine; }
 
 void XmlNode::Assign(const XmlNode& result) {
   engine_.reset();
@@ -134,28 +126,10 @@ bool XmlNode::SetText(const std::wstring& text) {
   return value && SUCCEEDED(engine_->node->put_text(value.Get()));
 }
 
-std::wstring XmlNode::GetText() const {
-  std::wstring text;
-  QueryText(text);
-  return text;
-}
-
 std::wstring XmlNode::Name() const {
   Bstr name;
   if (!engine_ || FAILED(engine_->node->get_nodeName(name.Out())) || !name) return {};
   return std::wstring(name.Get(), SysStringLen(name.Get()));
-}
-
-std::int32_t XmlNode::ReadInt() {
-  std::wstring text;
-  QueryText(text);
-  if (text.empty()) {
-    wchar_t zero[16];
-    swprintf(zero, 16, L"%d", 0);
-    text = zero;
-    SetText(text);
-  }
-  return xml::ParseDecimal(text);
 }
 
 XmlDocument::XmlDocument() = default;
