@@ -13,6 +13,8 @@ const std::array<SkinPart, SKIN_PART_COUNT> SKIN_PARTS = {{
      L"/skin/secondNeedle/centerY"},
 }};
 
+namespace {
+
 // Checks 3, 5, 7, 9 for part i; the file check follows each.
 SkinRefusal FileNameMissing(std::size_t part) {
   return static_cast<SkinRefusal>(3 + 2 * static_cast<int>(part));
@@ -20,6 +22,9 @@ SkinRefusal FileNameMissing(std::size_t part) {
 SkinRefusal FileDoesNotOpen(std::size_t part) {
   return static_cast<SkinRefusal>(4 + 2 * static_cast<int>(part));
 }
+
+}  // namespace
+
 SkinRefusal PictureDoesNotDecode(std::size_t part) {
   return static_cast<SkinRefusal>(static_cast<int>(SkinRefusal::DIAL_DOES_NOT_DECODE) +
                                   static_cast<int>(part));

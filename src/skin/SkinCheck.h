@@ -36,11 +36,9 @@ enum class SkinRefusal {
   SECOND_DOES_NOT_DECODE = 15,
 };
 
-// The refusals of checks 3 to 10, two to a part (its element missing, then its file not opening),
-// and of the decoding, one to a part; and back: the part such a refusal concerns, whether its
-// element is missing, and whether its picture did not decode.
-SkinRefusal FileNameMissing(std::size_t part);
-SkinRefusal FileDoesNotOpen(std::size_t part);
+// The refusal of the decoding, one to a part; and for the refusals of checks 3 to 10 (two to a
+// part: its element missing, then its file not opening) and of the decoding: the part such a
+// refusal concerns, whether its element is missing, and whether its picture did not decode.
 SkinRefusal PictureDoesNotDecode(std::size_t part);
 std::size_t RefusedPart(SkinRefusal refusal);
 bool FileNameIsMissing(SkinRefusal refusal);
