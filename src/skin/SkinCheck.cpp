@@ -49,6 +49,24 @@ class PictureBounds {
   std::wstring skin_;
 };
 
+// The few words for a picture that never became one.
+std::wstring PictureRefusalReason(const SkinCheck& check) {
+  const raster::PictureCost& cost = check.pictureCost;
+  switch (cost.fault) {
+    case raster::PictureFault::TOO_LARGE: return L"the picture is too large";
+    case raster::PictureFault::TOO_MANY_SCANS: return L"the picture has too many scans";
+    case raster::PictureFault::TOO_MANY_SEGMENTS:
+      return cost.format == raster::ImageFormat::PNG   ? L"the picture has too many chunks"
+             : cost.format == raster::ImageFormat::GIF ? L"the picture has too many blocks"
+                                                       : L"the picture has too many segments";
+    case raster::PictureFault::OVER_BUDGET:
+      return check.picturesBytes > cost.Total() && cost.Total() <= raster::SKIN_PICTURES_BUDGET
+                 ? L"the pictures take too much memory together"
+                 : L"the picture takes too much memory";
+    default: return L"the picture does not decode";
+  }
+}
+
 }  // namespace
 
 SkinRefusal PictureDoesNotDecode(std::size_t part) {
@@ -77,8 +95,9 @@ std::wstring ElementLabel(const std::wstring& expression) {
                                                        : expression;
 }
 
-void RefuseUndecodedPicture(SkinCheck& check, std::size_t part) {
+void RefuseUndecodedPicture(SkinCheck& check, std::size_t part, const raster::PictureCost& cost) {
   check.refusal = PictureDoesNotDecode(part);
+  check.pictureCost = cost;
   check.expression = SKIN_PARTS[part].fileNameExpression;
   check.fileName = check.fileNames[part];
   check.path = check.imagePaths[part];
@@ -95,7 +114,7 @@ std::wstring RefusalReason(const SkinCheck& check) {
   const std::wstring label = ElementLabel(check.expression);
   if (FileNameIsMissing(check.refusal)) return label + L": no such element";
   const std::wstring file = label + L" \"" + check.fileName + L"\": ";
-  if (PictureIsUndecodable(check.refusal)) return file + L"the picture does not decode";
+  if (PictureIsUndecodable(check.refusal)) return file + PictureRefusalReason(check);
   return file + L"file does not open";
 }
 
