@@ -78,9 +78,10 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
-  // True when the file exists, is at most SETTINGS_FILE_SIZE_CAP bytes, is well formed and has
-  // no document type declaration: whatever an engine makes of a declaration is never used, so
-  // every engine reads a skin alike. A missing or larger file changes nothing but LoadFault; any
+  // True when the file exists, is at most SETTINGS_FILE_SIZE_CAP bytes, passes the look both
+  // platforms take at its text (xml/SettingsText.h), is well formed and has no document type
+  // declaration: whatever an engine makes of a declaration is never used, so every engine reads a
+  // skin alike. A missing or larger file changes nothing but LoadFault; any
   // other attempt discards the document held before. On Windows a failing engine set-up call
   // raises _com_error out of here.
   bool Load(const std::wstring& path);
@@ -115,4 +116,6 @@ class XmlDocument {
   // Number of the engine class in use (60, 30, 50, 40, 26), or 0; always 0 on Linux.
   std::int32_t engineVersion_ = 0;
   XmlLoadFault fault_ = XmlLoadFault::NONE;
+  // Where and why the last file was not well formed, when the reader found out before its engine.
+  XmlLoadError error_;
 };

@@ -234,14 +234,6 @@ std::wstring OpenFailure(const SkinCheck& check, XmlDocument* settings, std::siz
   return why;
 }
 
-// True for a file in UTF-32, which the Windows engine does not read and pugixml does.
-bool IsUtf32(const std::wstring& path) {
-  const std::string start = ReadFileStart(path, 4);
-  if (start.size() < 4) return false;
-  return start == std::string("\0\0\xFE\xFF", 4) || start == std::string("\xFF\xFE\0\0", 4) ||
-         start == std::string("\0\0\0<", 4) || start == std::string("<\0\0\0", 4);
-}
-
 std::wstring SettingsFailure(const SkinCheck& check, const XmlDocument* settings) {
   if (check.settingsFault == XmlLoadFault::DOCUMENT_TYPE) {
     return L"it has a document type declaration, which the clock does not accept";
@@ -250,10 +242,6 @@ std::wstring SettingsFailure(const SkinCheck& check, const XmlDocument* settings
   if (size == 0) return L"the file is empty";
   if (size > 0 && static_cast<std::uint64_t>(size) > xml::SETTINGS_FILE_SIZE_CAP) {
     return L"larger than " + std::to_wstring(xml::SETTINGS_FILE_SIZE_CAP / 1024) + L" KB";
-  }
-  if (OnWindows() && IsUtf32(check.settingsPath)) {
-    return L"it is in UTF-32, which the Windows engine does not read (Linux does): save it as "
-           L"UTF-8";
   }
   // The engine's account of it, which the clock never asks for.
   XmlLoadError error;
@@ -280,11 +268,6 @@ void NotePlatforms(const SkinCheck& check, std::vector<std::wstring>& warnings) 
     }
   };
   note(L"setting.xml", L"setting.xml");
-  if (!OnWindows() && IsUtf32(check.settingsPath)) {
-    warnings.push_back(
-        L"setting.xml is in UTF-32, which the Windows engine does not read: Windows would refuse "
-        L"the skin");
-  }
   for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
     note(ElementLabel(SKIN_PARTS[part].fileNameExpression) + L" " + Quoted(check.fileNames[part]),
          check.fileNames[part]);
