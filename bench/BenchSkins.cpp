@@ -1,6 +1,8 @@
 #include "BenchSkins.h"
+#include "PlatformSeam.h"
 
 #include "platform/Image.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <algorithm>
@@ -98,7 +100,9 @@ bool SavePicture(const Picture& p, const std::wstring& path) {
   platform::Surface surface(p.width, p.height);
   const platform::ImagePtr image = ImageOf(p);
   if (!surface.HasPixels() || !image) return false;
-  surface.DrawImage(*image, 0, 0, p.width, p.height);
+  platform::FaceFrame frame;
+  frame.Draw(*image, 0, 0, p.width, p.height);
+  surface.Paint(frame);
   return surface.SavePng(path);
 }
 

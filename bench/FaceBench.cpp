@@ -6,6 +6,7 @@
 #include "app/LoadSkin.h"
 #include "face/DrawClock.h"
 #include "platform/Session.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 #include "skin/SkinFolder.h"
 
@@ -15,7 +16,6 @@
 #include "platform/ClockWindow.h"
 #include "platform/qt/FaceChange.h"
 #include "platform/qt/FaceWindow.h"
-#include "platform/qt/SurfaceQt.h"
 
 #include <QGuiApplication>
 #endif
@@ -72,7 +72,9 @@ void DialOnly(benchmark::State& state) {
   const SkinRecord& skin = SkinOfSize(size);
   for (auto _ : state) {
     platform::Surface surface(size, size);
-    surface.DrawImage(*skin.dialImage, 0, 0, size, size);
+    platform::FaceFrame frame;
+    frame.Draw(*skin.dialImage, 0, 0, size, size);
+    surface.Paint(frame);
     benchmark::DoNotOptimize(surface.HasPixels());
   }
   state.SetComplexityN(static_cast<std::int64_t>(size) * size);
@@ -111,25 +113,19 @@ platform::FaceWindow* BenchWindow() {
 }
 
 void PresentFace(const SkinRecord& skin, int hour, int minute, int second) {
-  platform::WindowFrame frame(platform::WindowOf(*BenchWindow()), skin.dialWidth, skin.dialHeight);
-  ComposeFace(skin, hour, minute, second, frame.surface());
-  frame.Present();
+  BenchWindow()->Show(FaceFrameOf(skin, hour, minute, second));
 }
 
-std::vector<platform::FaceDraw> DrawsAt(const SkinRecord& skin, int t) {
-  std::vector<platform::FaceDraw> draws;
-  platform::Surface frame(
-      std::make_unique<platform::Surface::Impl>(skin.dialWidth, skin.dialHeight, &draws));
-  ComposeFace(skin, t / 3600 % 24, t / 60 % 60, t % 60, frame);
-  return draws;
+std::vector<raster::PlacedDraw> DrawsAt(const SkinRecord& skin, int t) {
+  return FaceFrameOf(skin, t / 3600 % 24, t / 60 % 60, t % 60).Placed();
 }
 
 // The pixels a tick's changed area holds, over a minute of ticks: with the needles' outlines,
 // and with their whole rectangles.
 void CountChangedArea(const SkinRecord& skin, benchmark::State& state) {
   const QSize face(skin.dialWidth, skin.dialHeight);
-  const auto pixels = [&](const std::vector<platform::FaceDraw>& before,
-                          const std::vector<platform::FaceDraw>& after) {
+  const auto pixels = [&](const std::vector<raster::PlacedDraw>& before,
+                          const std::vector<raster::PlacedDraw>& after) {
     double n = 0;
     for (const QRect& r : platform::FindFaceChange(before, after, face))
       n += r.width() * r.height();
@@ -137,12 +133,12 @@ void CountChangedArea(const SkinRecord& skin, benchmark::State& state) {
   };
   double own = 0;
   double whole = 0;
-  std::vector<platform::FaceDraw> before = DrawsAt(skin, 10 * 3600 + 8 * 60);
+  std::vector<raster::PlacedDraw> before = DrawsAt(skin, 10 * 3600 + 8 * 60);
   for (int t = 10 * 3600 + 8 * 60 + 1; t <= 10 * 3600 + 9 * 60; ++t) {
-    std::vector<platform::FaceDraw> after = DrawsAt(skin, t);
+    std::vector<raster::PlacedDraw> after = DrawsAt(skin, t);
     own += pixels(before, after);
     for (auto* draws : {&before, &after}) {
-      for (platform::FaceDraw& draw : *draws) draw.outline = nullptr;
+      for (raster::PlacedDraw& draw : *draws) draw.outline = nullptr;
     }
     whole += pixels(before, after);
     before = DrawsAt(skin, t);
@@ -156,7 +152,7 @@ void WindowTick(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   const SkinRecord& skin = SkinOfSize(size);
   CountChangedArea(skin, state);
-  BenchWindow()->ResizeToFace(QSize(size, size));
+  BenchWindow()->Resize(size, size);
   int t = 10 * 3600 + 8 * 60;
   PresentFace(skin, 10, 8, 0);
   for (auto _ : state) {
@@ -166,16 +162,15 @@ void WindowTick(benchmark::State& state) {
   state.SetComplexityN(static_cast<std::int64_t>(size) * size);
 }
 
-// A tick whose face the wake before composed ahead: what a wake does before its face is on
-// screen. The compose ahead that follows, in the same wake, is left out of the time.
+// A tick whose face the wake before prepared ahead: what a wake does before its face is on
+// screen. The prepare that follows, in the same wake, is left out of the time.
 void WindowShowAhead(benchmark::State& state) {
   const int size = static_cast<int>(state.range(0));
   const SkinRecord& skin = SkinOfSize(size);
-  BenchWindow()->ResizeToFace(QSize(size, size));
+  BenchWindow()->Resize(size, size);
   int t = 10 * 3600 + 8 * 60;
   const auto composeAhead = [&skin](int at) {
-    const platform::ComposeOnly ahead(platform::WindowOf(*BenchWindow()));
-    PresentFace(skin, at / 3600 % 24, at / 60 % 60, at % 60);
+    BenchWindow()->Prepare(FaceFrameOf(skin, at / 3600 % 24, at / 60 % 60, at % 60));
   };
   PresentFace(skin, 10, 8, 0);
   composeAhead(t + 1);
@@ -196,7 +191,7 @@ void WindowWholeFace(benchmark::State& state) {
   static std::map<int, SkinRecord> others;
   auto other = others.find(size);
   if (other == others.end()) other = others.emplace(size, MakeBenchSkin(size)).first;
-  BenchWindow()->ResizeToFace(QSize(size, size));
+  BenchWindow()->Resize(size, size);
   int second = 0;
   bool first = true;
   for (auto _ : state) {

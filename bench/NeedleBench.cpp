@@ -4,7 +4,7 @@
 
 #include "BenchSkins.h"
 #include "raster/Resample.h"
-#include "platform/qt/ImageQt.h"
+#include "platform/qt/Image.h"
 
 #include <benchmark/benchmark.h>
 

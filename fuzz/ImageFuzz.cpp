@@ -2,8 +2,10 @@
 // is, onto a small surface. Bytes in a format other than the four reach no decoder at all.
 
 #include "FuzzFiles.h"
+#include "PlatformSeam.h"
 #include "platform/Image.h"
 #include "raster/ImageCheck.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <cstdlib>
@@ -19,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ScratchFolder(std::filesystem::temp_directory_path().string()) + "image";
   if (!WriteBytes(path, data, size)) std::abort();
 
-  const platform::ImagePtr image = platform::LoadImageFile(Wide(path));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(Wide(path)));
   if (!image) return 0;
   const std::uint32_t width = platform::ImageWidth(*image);
   const std::uint32_t height = platform::ImageHeight(*image);
@@ -29,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (width != 0 && !raster::ImageBytesMayDecode(data, size)) std::abort();
 
   platform::Surface surface(16, 16);
-  surface.DrawImage(*image, 0, 0, 16, 16);
-  surface.RotateWorld(37.0f);
-  surface.TranslateWorld(8.0f, 8.0f);
-  surface.DrawImage(*image, -2, -3, static_cast<int>(width), static_cast<int>(height));
-  surface.ResetWorld();
-  surface.PixelAt(8, 8);
+  platform::FaceFrame frame;
+  frame.Draw(*image, 0, 0, 16, 16);
+  frame.Draw(*image, -2, -3, static_cast<int>(width), static_cast<int>(height),
+             {37.0f, 8.0f, 8.0f});
+  surface.Paint(frame);
+  platform::PixelAt(surface, 8, 8);
   return 0;
 }

@@ -10,10 +10,18 @@
 struct Clock {
   // Written only by UseSkin (through LoadSkin) and ReleaseSkinImages; read by DrawClock.
   SkinRecord CurrentSkin;
-  // The window its shell made for it; none until then, and then drawing does nothing.
-  platform::ClockWindow window;
+  // The window its shell made for it and owns; none until then, and then drawing does nothing.
+  platform::ClockWindow* window = nullptr;
 
-  void Draw() const { DrawClock(CurrentSkin, window); }
+  void Draw() const {
+    if (window != nullptr) DrawClock(CurrentSkin, *window);
+  }
   // The face for a given second, which need not be the current one.
-  void DrawAt(const TimeSample& time) const { DrawClock(CurrentSkin, window, time); }
+  void DrawAt(const TimeSample& time) const {
+    if (window != nullptr) DrawClock(CurrentSkin, *window, time);
+  }
+  // The face for a second to come, painted ahead and not shown.
+  void PrepareAt(const TimeSample& time) const {
+    if (window != nullptr) PrepareClock(CurrentSkin, *window, time);
+  }
 };

@@ -17,7 +17,9 @@ bool UseSkin(Clock& clock, SkinReading reading, SkinCheck* refusal) {
   }
   // Field by field, dial first: each old image is released as the new one takes its place.
   clock.CurrentSkin = std::move(reading.skin);
-  clock.window.Resize(clock.CurrentSkin.dialWidth, clock.CurrentSkin.dialHeight);
+  if (clock.window != nullptr) {
+    clock.window->Resize(clock.CurrentSkin.dialWidth, clock.CurrentSkin.dialHeight);
+  }
   clock.Draw();
   return true;
 }

@@ -15,48 +15,66 @@ NeedleAngles AnglesFor(int hour, int minute, int second) {
   return angles;
 }
 
-void DrawNeedle(const platform::Image& needle, int px, int py, float angle, int cx, int cy,
-                platform::Surface& surface) {
-  surface.RotateWorld(angle);
-  surface.TranslateWorld(static_cast<float>(cx), static_cast<float>(cy));
-  const int height = static_cast<int>(platform::ImageHeight(needle));
+namespace {
+
+// The needle's pivot (px, py) on the dial's centre (cx, cy), turned by `angle` about it.
+void DrawNeedle(platform::FaceFrame& frame, const platform::Image& needle, int px, int py,
+                float angle, int cx, int cy) {
   const int width = static_cast<int>(platform::ImageWidth(needle));
-  surface.DrawImage(needle, -px, -py, width, height);
-  surface.ResetWorld();
+  const int height = static_cast<int>(platform::ImageHeight(needle));
+  frame.Draw(needle, -px, -py, width, height,
+             {angle, static_cast<float>(cx), static_cast<float>(cy)});
 }
 
-void ComposeFace(const SkinRecord& skin, int hour, int minute, int second,
-                 platform::Surface& surface) {
-  if (skin.dialImage) {
-    surface.DrawImage(*skin.dialImage, 0, 0, skin.dialWidth, skin.dialHeight);
-  }
+}  // namespace
+
+platform::FaceFrame FaceFrameOf(const SkinRecord& skin, int hour, int minute, int second) {
+  platform::FaceFrame frame;
+  frame.width = skin.dialWidth;
+  frame.height = skin.dialHeight;
+  if (skin.dialImage) frame.Draw(*skin.dialImage, 0, 0, skin.dialWidth, skin.dialHeight);
   const NeedleAngles angles = AnglesFor(hour, minute, second);
   const int cx = skin.dialCenterX;
   const int cy = skin.dialCenterY;
   if (skin.hourImage) {
-    DrawNeedle(*skin.hourImage, skin.hourCenterX, skin.hourCenterY, angles.hour, cx, cy, surface);
+    DrawNeedle(frame, *skin.hourImage, skin.hourCenterX, skin.hourCenterY, angles.hour, cx, cy);
   }
   if (skin.minuteImage) {
-    DrawNeedle(*skin.minuteImage, skin.minuteCenterX, skin.minuteCenterY, angles.minute, cx, cy,
-               surface);
+    DrawNeedle(frame, *skin.minuteImage, skin.minuteCenterX, skin.minuteCenterY, angles.minute, cx,
+               cy);
   }
   if (skin.secondImage) {
-    DrawNeedle(*skin.secondImage, skin.secondCenterX, skin.secondCenterY, angles.second, cx, cy,
-               surface);
+    DrawNeedle(frame, *skin.secondImage, skin.secondCenterX, skin.secondCenterY, angles.second, cx,
+               cy);
   }
+  return frame;
+}
+
+void ComposeFace(const SkinRecord& skin, int hour, int minute, int second,
+                 platform::Surface& surface) {
+  surface.Paint(FaceFrameOf(skin, hour, minute, second));
 }
 
 bool HasFace(const SkinRecord& skin) { return skin.dialImage && skin.hourImage; }
 
-void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window) {
+namespace {
+
+bool Drawable(const SkinRecord& skin) {
+  return HasFace(skin) && skin.dialWidth > 0 && skin.dialHeight > 0;
+}
+
+}  // namespace
+
+void DrawClock(const SkinRecord& skin, platform::ClockWindow& window) {
   DrawClock(skin, window, SampleTime());
 }
 
-void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window,
-               const TimeSample& time) {
-  if (!window.Exists() || !HasFace(skin)) return;
-  platform::WindowFrame frame(window, skin.dialWidth, skin.dialHeight);
-  if (!frame.surface().HasPixels()) return;
-  ComposeFace(skin, time.Hour(), time.Minute(), time.Second(), frame.surface());
-  frame.Present();
+void DrawClock(const SkinRecord& skin, platform::ClockWindow& window, const TimeSample& time) {
+  if (!Drawable(skin)) return;
+  window.Show(FaceFrameOf(skin, time.Hour(), time.Minute(), time.Second()));
+}
+
+void PrepareClock(const SkinRecord& skin, platform::ClockWindow& window, const TimeSample& time) {
+  if (!Drawable(skin)) return;
+  window.Prepare(FaceFrameOf(skin, time.Hour(), time.Minute(), time.Second()));
 }

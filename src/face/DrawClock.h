@@ -1,13 +1,13 @@
 #pragma once
-// Composing the clock face: dial, then hour, minute and second needles, each turned about its own
-// pivot and placed on the dial centre.
+// The clock face: dial, then hour, minute and second needles, each turned about its own pivot and
+// placed on the dial centre, as a frame for a second; and that frame shown in a clock window.
 
 #include "face/TimeSample.h"
+#include "platform/FaceFrame.h"
 #include "skin/SkinRecord.h"
 
 namespace platform {
 class ClockWindow;
-class Image;
 class Surface;
 }  // namespace platform
 
@@ -21,12 +21,12 @@ struct NeedleAngles {
 // With -1 for all three (a time that is not valid) they are -30.5, -6.1 and -6.
 NeedleAngles AnglesFor(int hour, int minute, int second);
 
-// Draws one needle onto the surface, turned by `angle` about its pivot (px, py), the pivot placed
-// on (cx, cy). The world transform is the identity on entry and again on return.
-void DrawNeedle(const platform::Image& needle, int px, int py, float angle, int cx, int cy,
-                platform::Surface& surface);
+// The skin's face for the given time, of the dial's size: the dial at the top-left corner, then
+// each needle turned clockwise by its angle about its pivot, the pivot on the dial's centre. A
+// part without a picture draws nothing.
+platform::FaceFrame FaceFrameOf(const SkinRecord& skin, int hour, int minute, int second);
 
-// Draws the skin's face for the given time onto a cleared surface of the dial's size.
+// Paints that face onto a cleared surface of the dial's size.
 void ComposeFace(const SkinRecord& skin, int hour, int minute, int second,
                  platform::Surface& surface);
 
@@ -34,7 +34,9 @@ void ComposeFace(const SkinRecord& skin, int hour, int minute, int second,
 // draws nothing, and nothing is rendered.
 bool HasFace(const SkinRecord& skin);
 
-// Replaces the window's image with the skin's face for the current local time, or for `time`.
-// Does nothing without a window, or for a skin with no face or a dial with no pixels.
-void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window);
-void DrawClock(const SkinRecord& skin, const platform::ClockWindow& window, const TimeSample& time);
+// The window shows the skin's face for the current local time, or for `time`. Does nothing for a
+// skin with no face or a dial with no pixels.
+void DrawClock(const SkinRecord& skin, platform::ClockWindow& window);
+void DrawClock(const SkinRecord& skin, platform::ClockWindow& window, const TimeSample& time);
+// The window prepares the skin's face for `time`, which comes later, and shows nothing yet.
+void PrepareClock(const SkinRecord& skin, platform::ClockWindow& window, const TimeSample& time);

@@ -2,8 +2,8 @@
 
 #include "platform/LocalTime.h"
 #include "platform/OleDate.h"
+#include "platform/WallClock.h"
 
-#include <chrono>
 #include <ctime>
 
 namespace {
@@ -34,9 +34,8 @@ int TimeSample::Second() const {
   return ok ? time.wSecond : -1;
 }
 
-TimeSample SampleFromLocalTime(const std::tm* local, int millisecond) {
+TimeSample SampleFromLocalTime(const std::tm* local) {
   TimeSample sample;
-  sample.millisecond = millisecond;
   if (local == nullptr) return sample;
 
   platform::SystemTime in;
@@ -64,35 +63,13 @@ TimeSample SampleFromLocalTime(const std::tm* local, int millisecond) {
   return sample;
 }
 
-namespace {
-
-// The calendar time in whole seconds, as time() gives it, and the milliseconds past it.
-std::time_t Now(int* millisecond) {
-  using namespace std::chrono;
-  const auto since = system_clock::now().time_since_epoch();
-  const auto ms = duration_cast<milliseconds>(since).count();
-  const auto whole = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
-  *millisecond = static_cast<int>(ms - whole * 1000);
-  return static_cast<std::time_t>(whole);
-}
-
-}  // namespace
-
 TimeSample SampleAt(std::time_t seconds) {
   std::tm local{};
   const bool converted = platform::ToLocalTime(seconds, &local);
-  return SampleFromLocalTime(converted ? &local : nullptr, 0);
+  return SampleFromLocalTime(converted ? &local : nullptr);
 }
 
+// The wall clock the ticks are aimed by.
 TimeSample SampleTime() {
-  int millisecond = 0;
-  TimeSample sample = SampleAt(Now(&millisecond));
-  sample.millisecond = millisecond;
-  return sample;
-}
-
-int MillisecondsToNextSecond() {
-  int millisecond = 0;
-  Now(&millisecond);
-  return 1000 - millisecond;
+  return SampleAt(static_cast<std::time_t>(platform::WallClockNow().second));
 }

@@ -8,8 +8,6 @@ class TimeSample {
   // Valid only when the local time converts to the OLE Automation date form and back unchanged.
   bool valid = false;
   double date = 0.0;
-  // Past the whole second, for aligning ticks; not part of the date.
-  int millisecond = 0;
 
   // Each reads -1 when the sample is not valid or the date does not convert back.
   int Hour() const;
@@ -24,7 +22,4 @@ TimeSample SampleTime();
 TimeSample SampleAt(std::time_t seconds);
 
 // The sample a given local broken-down time makes; null stands for a failed conversion.
-TimeSample SampleFromLocalTime(const std::tm* local, int millisecond);
-
-// Milliseconds from now to the next whole second of the calendar clock, 1 to 1000.
-int MillisecondsToNextSecond();
+TimeSample SampleFromLocalTime(const std::tm* local);

@@ -1,57 +1,34 @@
 #pragma once
-// A clock window as the portable code sees it. Each shell creates the real window, owns it and
-// hands its clock a ClockWindow naming it; a ClockWindow that names no window (or one already
-// gone) makes every call here do nothing.
+// A clock window as the portable code sees it: what takes the frames of a face and shows them.
+// Each shell makes the real window and owns it (qt/FaceWindow on Linux, win32/LayeredWindow on
+// Windows), and hands its clock a pointer to it. The window owns whatever it keeps from one frame
+// to the next.
 
 #include "raster/PixelRect.h"
 
-#include <memory>
-
 namespace platform {
 
-class Surface;
+struct FaceFrame;
 
-// The platform's own window, as each platform half defines it (ClockWindowWin32.h,
-// qt/FaceWindow.h).
-struct NativeWindow;
-
-// Names a window without owning it: copies name the same window.
 class ClockWindow {
  public:
-  ClockWindow() = default;
-  explicit ClockWindow(NativeWindow* native) : native_(native) {}
+  virtual ~ClockWindow() = default;
 
-  NativeWindow* Native() const { return native_; }
-
-  // True while the window exists.
-  bool Exists() const;
-  // The window's rectangle in screen pixels; all 0 when there is no window.
-  raster::PixelRect Rect() const;
+  // The window's rectangle in screen pixels.
+  virtual raster::PixelRect Rect() const = 0;
   // Changes only the window's size: its top-left corner and its place in the stacking order stay.
-  void Resize(int width, int height) const;
+  virtual void Resize(int width, int height) = 0;
+  // The window shows the frame from now on, alpha included, its top-left corner kept: only what
+  // differs from the frame shown before is painted again and handed over.
+  virtual void Show(const FaceFrame& frame) = 0;
+  // Paints the frame ahead of its time and shows nothing: a Show of the same frame next then
+  // costs only handing it over. Any other frame shown first goes as it would have gone anyway.
+  virtual void Prepare(const FaceFrame& frame) = 0;
 
- private:
-  NativeWindow* native_ = nullptr;
-};
-
-// One redraw of a clock window. Construction notes the window's top-left corner and makes a
-// cleared width x height surface for it; Present replaces the window's whole image, alpha
-// included, keeping that corner; destruction gives everything back in reverse order.
-class WindowFrame {
- public:
-  WindowFrame(const ClockWindow& window, int width, int height);
-  ~WindowFrame();
-  WindowFrame(const WindowFrame&) = delete;
-  WindowFrame& operator=(const WindowFrame&) = delete;
-
-  // HasPixels() is false when the bitmap could not be made; then nothing may be presented.
-  Surface& surface();
-  void Present();
-
-  struct Impl;
-
- private:
-  std::unique_ptr<Impl> impl_;
+ protected:
+  ClockWindow() = default;
+  ClockWindow(const ClockWindow&) = default;
+  ClockWindow& operator=(const ClockWindow&) = default;
 };
 
 }  // namespace platform

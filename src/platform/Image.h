@@ -3,6 +3,7 @@
 // (with the memory block it was decoded from) on Windows, a premultiplied QImage on Linux.
 
 #include "platform/Files.h"
+#include "raster/FaceArea.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,10 @@ using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 // The picture's size in pixels; 0 when the image holds no picture.
 std::uint32_t ImageWidth(const Image& image);
 std::uint32_t ImageHeight(const Image& image);
+// Names the picture's pixels: no other picture of the process, before or after, has this key.
+std::int64_t ImageKey(const Image& image);
+// Where the picture is not transparent, found once where it is decoded; null when not known.
+std::shared_ptr<const raster::PictureOutline> ImageOutline(const Image& image);
 
 // A picture file's bytes, read whole before anything decodes them, so that they can be looked at
 // first (raster::CostOf); empty when nothing was read.
@@ -61,14 +66,5 @@ PictureFile ReadPictureFile(OpenedFile file);
 // bytes go once decoded. Bytes it turns away, or that do not decode, give an image with no
 // picture; the result is null only when the image object itself cannot be allocated.
 ImagePtr DecodePicture(PictureFile file);
-
-// ReadPictureFile, then DecodePicture.
-ImagePtr LoadImageFile(OpenedFile file);
-// The same for the file the path opens as.
-ImagePtr LoadImageFile(const std::wstring& path);
-
-// An image made from width x height premultiplied 0xAARRGGBB pixels, rows top to bottom; for
-// tests and tools that need a picture without a file.
-ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
-// The drawing surface a face is composed on: W x H pixels of premultiplied BGRA, cleared to fully
-// transparent, with a world transform that maps image coordinates to surface pixels.
+// A face in memory, off any screen: W x H pixels of premultiplied BGRA, cleared to fully
+// transparent, that frames are painted on. What the skin tool renders and the tests compare a
+// window's face with.
 
 #include <cstdint>
 #include <memory>
@@ -8,48 +9,36 @@
 
 namespace platform {
 
-class Image;
+struct FaceFrame;
 
 class Surface {
  public:
-  // An off-screen surface, for tests and tools; the clock window's comes from WindowFrame.
   Surface(int width, int height);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
-  // False when the bitmap could not be made (also for a width or height of 0); drawing on such
+  // False when the bitmap could not be made (also for a width or height of 0); painting on such
   // a surface does nothing.
   bool HasPixels() const;
-  int Width() const;
-  int Height() const;
 
-  // Draws the whole image scaled into (x, y, width, height), through the world transform,
-  // source-over. An image with no picture draws nothing.
-  void DrawImage(const Image& image, int x, int y, int width, int height);
-
-  // Each appended step acts after the transform already set; rotation is clockwise on this
-  // y-down surface.
-  void RotateWorld(float degrees);
-  void TranslateWorld(float dx, float dy);
-  void ResetWorld();
-
-  // The pixel at (x, y), top-left origin, as premultiplied 0xAARRGGBB; 0 outside the surface.
-  std::uint32_t PixelAt(int x, int y) const;
+  // Paints the frame's draws in order, each source-over the ones before; on a surface still
+  // untouched the first is copied, as a window paints a face of its own.
+  void Paint(const FaceFrame& frame);
 
   // Writes the surface as a PNG with alpha (straight, not premultiplied). False on failure.
   bool SavePng(const std::wstring& path) const;
 
   struct Impl;
-  explicit Surface(std::unique_ptr<Impl> impl);
-  Impl& impl() { return *impl_; }
 
  private:
+  // Tests read the pixels back (tests/support/PlatformSeam.h).
+  friend std::uint32_t PixelAt(const Surface& surface, int x, int y);
   std::unique_ptr<Impl> impl_;
 };
 
-// How far past a picture's pixel that is not transparent DrawImage can put colour down, in
-// picture pixels: what the change finding takes around a picture's outline.
+// How far past a picture's pixel that is not transparent a draw can put colour down, in picture
+// pixels: what the change finding takes around a picture's outline.
 double DrawReach();
 
 }  // namespace platform

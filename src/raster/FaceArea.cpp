@@ -17,6 +17,18 @@ bool PlacedDraw::SameAs(const PlacedDraw& other) const {
   return true;
 }
 
+namespace {
+
+// Columns [left, right) of a band of rows; empty when left >= right.
+struct ColumnSpan {
+  int left = 0;
+  int right = 0;
+  bool Empty() const { return left >= right; }
+};
+
+// The columns of rows [top, bottom) that a bilinear draw onto `quad` can touch: the quad's x
+// extent between the band's edges, a pixel more at each side for the resampling, within
+// [0, width).
 ColumnSpan QuadColumns(const FaceQuad& quad, int top, int bottom, int width) {
   const double y0 = top;
   const double y1 = bottom;
@@ -43,6 +55,8 @@ ColumnSpan QuadColumns(const FaceQuad& quad, int top, int bottom, int width) {
   span.right = static_cast<int>(std::min(static_cast<double>(width), std::ceil(high) + 2));
   return span;
 }
+
+}  // namespace
 
 std::shared_ptr<const PictureOutline> OutlineOf(const PictureRows& picture) {
   if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) return nullptr;

@@ -63,18 +63,6 @@ struct PlacedDraw {
 // narrow, few enough that the area stays a short list.
 constexpr int FACE_BAND_ROWS = 16;
 
-// Columns [left, right) of a band of rows; empty when left >= right.
-struct ColumnSpan {
-  int left = 0;
-  int right = 0;
-  bool Empty() const { return left >= right; }
-};
-
-// The columns of rows [top, bottom) that a bilinear draw onto `quad` can touch: the quad's x
-// extent between the band's edges, a pixel more at each side for the resampling, within
-// [0, width).
-ColumnSpan QuadColumns(const FaceQuad& quad, int top, int bottom, int width);
-
 // The face pixels (width x height) that can differ between the face `before` makes and the one
 // `after` makes, each face its draws in order over the ones before: what every draw that differs
 // covered before or covers now: its outline (or its rectangle) and `reach` around it, as far as

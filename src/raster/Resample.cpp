@@ -16,8 +16,6 @@ namespace raster {
 
 namespace {
 
-bool vectorsAllowed = true;
-
 // Face row y's first held pixel, the face's (face.left, y).
 inline std::uint32_t* RowOf(const PixelRows& face, int y) {
   return face.pixels + static_cast<std::ptrdiff_t>(y - face.top) * face.stride;
@@ -140,7 +138,7 @@ void RunPixels(std::uint32_t* out, const PictureRows& p, std::int64_t u, std::in
 // lane, so the two give the same pixels. Taken only where every step fits in 32 bits.
 bool WideFits(const PictureRows& p, const Fixed& k, std::int64_t u, std::int64_t v, int count) {
   static const bool available = __builtin_cpu_supports("avx2");
-  if (!available || !vectorsAllowed || count <= 0) return false;
+  if (!available || count <= 0) return false;
   const std::int64_t limit = std::int64_t{1} << 30;
   // The last vector's lanes may step a few pixels past the row.
   const std::int64_t uEnd = u + k.ux * (count + 8);
@@ -395,7 +393,7 @@ constexpr std::int64_t CACHED_PICTURE_BYTES = 256 * 1024;
 
 template <bool COPY>
 void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMap& m,
-              const Fixed& k, const PixelRect& r) {
+              const Fixed& k, const PixelRect& r, bool vectors) {
   int lefts[TILE_ROWS];
   int rights[TILE_ROWS];
   // A picture the cache holds whole is read in whole rows: tiles would only cut runs short.
@@ -437,7 +435,7 @@ void DrawRect(const PixelRows& face, const PictureRows& p, const FaceToPictureMa
         const std::int64_t v = k.v0 + k.vy * y + k.vx * left;
         int done = 0;
 #if SKINCLOCK_RESAMPLE_AVX2
-        if (WideFits(p, k, u, v, right - left)) {
+        if (vectors && WideFits(p, k, u, v, right - left)) {
           done = RunWide<COPY>(out, p, u, v, k, right - left);
         }
 #endif
@@ -484,8 +482,6 @@ void ShiftRect(const PixelRows& face, const PictureRows& p, int dx, int dy, cons
 
 }  // namespace
 
-void AllowVectorResampling(bool allowed) { vectorsAllowed = allowed; }
-
 std::vector<std::int32_t> OccupiedBlocks(const PictureRows& picture) {
   const int columns = BlockColumns(picture);
   const int rows = (picture.height + PICTURE_BLOCK - 1) / PICTURE_BLOCK;
@@ -514,8 +510,10 @@ std::vector<std::int32_t> OccupiedBlocks(const PictureRows& picture) {
   return marks;
 }
 
-bool DrawResampled(const PixelRows& face, const PictureRows& picture, const FaceToPictureMap& map,
-                   const PixelRect* area, std::size_t areaCount, bool copy) {
+namespace {
+
+bool Draw(const PixelRows& face, const PictureRows& picture, const FaceToPictureMap& map,
+          const PixelRect* area, std::size_t areaCount, bool copy, bool vectors) {
   for (const double value : {map.a, map.b, map.c, map.d, map.e, map.f}) {
     if (!std::isfinite(value) || std::fabs(value) > LIMIT) return false;
   }
@@ -541,10 +539,25 @@ bool DrawResampled(const PixelRows& face, const PictureRows& picture, const Face
     if (shift) {
       copy ? ShiftRect<true>(face, picture, dx, dy, r) : ShiftRect<false>(face, picture, dx, dy, r);
     } else {
-      copy ? DrawRect<true>(face, picture, map, k, r) : DrawRect<false>(face, picture, map, k, r);
+      copy ? DrawRect<true>(face, picture, map, k, r, vectors)
+           : DrawRect<false>(face, picture, map, k, r, vectors);
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool DrawResampled(const PixelRows& face, const PictureRows& picture, const FaceToPictureMap& map,
+                   const PixelRect* area, std::size_t areaCount, bool copy) {
+  return Draw(face, picture, map, area, areaCount, copy, true);
+}
+
+// Declared for the tests only (tests/support/ResampleSeam.h), which compare the two paths.
+bool DrawResampledPlain(const PixelRows& face, const PictureRows& picture,
+                        const FaceToPictureMap& map, const PixelRect* area, std::size_t areaCount,
+                        bool copy) {
+  return Draw(face, picture, map, area, areaCount, copy, false);
 }
 
 }  // namespace raster

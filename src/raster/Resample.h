@@ -52,12 +52,9 @@ struct FaceToPictureMap {
 // picture's edge it fades out over half a pixel. Each pixel's value depends on its own place
 // alone, never on how `area` cuts the face, so a face drawn in parts equals one drawn whole. A map
 // with no sound inverse (not a number, or a picture shrunk below a millionth of a pixel) draws
-// nothing. Returns false then.
+// nothing. Returns false then. The processor's vector instructions are used where it has them;
+// they give the same pixels as the plain path.
 bool DrawResampled(const PixelRows& face, const PictureRows& picture, const FaceToPictureMap& map,
                    const PixelRect* area, std::size_t areaCount, bool copy);
-
-// Whether the processor's vector instructions may be used where it has them (the default); the
-// plain path gives the same pixels, and tests compare the two.
-void AllowVectorResampling(bool allowed);
 
 }  // namespace raster

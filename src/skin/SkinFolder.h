@@ -40,9 +40,6 @@ std::wstring WhyNameIsRefused(const std::wstring& fileName);
 struct SkinPlace {
   std::wstring name;
   std::wstring folderPath;
-  bool operator==(const SkinPlace& other) const {
-    return name == other.name && folderPath == other.folderPath;
-  }
 };
 
 // One skins folder (ending in a separator) and its entries as ListFolder gives them.

@@ -1,4 +1,5 @@
 #include "ImageBytes.h"
+#include "PlatformSeam.h"
 #include "SkinFiles.h"
 #include "SkinInUse.h"
 #include "TestWindow.h"
@@ -80,7 +81,7 @@ TEST_F(SkinLoading, PutsTheWholeSkinInUse) {
   EXPECT_EQ(platform::ImageHeight(*s.minuteImage), 12u);
   EXPECT_EQ(platform::ImageHeight(*s.secondImage), 14u);
   EXPECT_EQ(Centres(s), SMALL_CENTRES);
-  const raster::PixelRect rect = clock_.window.Rect();
+  const raster::PixelRect rect = clock_.window->Rect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.top, 120);
   EXPECT_EQ(rect.right, 140);
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SkinLoading, LargerDialGrowsTheWindowRightAndDown) {
   ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Small")));
   ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
-  const raster::PixelRect rect = clock_.window.Rect();
+  const raster::PixelRect rect = clock_.window->Rect();
   EXPECT_EQ(rect.left, 100);
   EXPECT_EQ(rect.top, 120);
   EXPECT_EQ(rect.right, 160);
@@ -200,13 +201,13 @@ TEST_F(SkinLoading, EachClockKeepsItsOwnSkinAndWindow) {
   ASSERT_TRUE(LoadSkin(other, skins_.Add("Large")));
   EXPECT_EQ(SkinInUse::Now(clock_, window_), first);
   EXPECT_EQ(other.CurrentSkin.dialWidth, 60);
-  EXPECT_EQ(other.window.Rect().right, 360);
+  EXPECT_EQ(other.window->Rect().right, 360);
   EXPECT_NE(otherWindow.FaceKey(), 0u);
   EXPECT_EQ(otherWindow.FacePixel(59, 0) >> 24, 0xFFu);
   // A clock with no window yet draws nothing and fails nothing.
   Clock unshown;
   EXPECT_TRUE(LoadSkin(unshown, skins_.Add("Small")));
-  EXPECT_EQ(unshown.window.Rect().right, 0);
+  EXPECT_EQ(unshown.window, nullptr);
   EXPECT_EQ(SkinInUse::Now(clock_, window_), first);
 }
 
@@ -218,7 +219,7 @@ TEST_F(SkinLoading, ReloadingTheSkinInUseReadsItAgain) {
   ASSERT_TRUE(LoadSkin(clock_, name));
   EXPECT_EQ(clock_.CurrentSkin.dialCenterX, 3);
   EXPECT_EQ(clock_.CurrentSkin.secondCenterY, 4);
-  EXPECT_EQ(clock_.window.Rect().right, 140);
+  EXPECT_EQ(clock_.window->Rect().right, 140);
   EXPECT_NE(window_.FaceKey(), firstFace);
 }
 
@@ -405,7 +406,8 @@ TEST_P(PicturesSwappedAfterTheCheck, StillReadTheFileChecked) {
 #ifndef _WIN32
   ASSERT_FALSE(swapError) << swapError.message();
   // What the folder holds now is another picture, or none.
-  EXPECT_EQ(platform::ImageWidth(*platform::LoadImageFile(WidePath(dial))), c.replace ? 60u : 0u);
+  EXPECT_EQ(platform::ImageWidth(*platform::LoadImageFile(platform::OpenedFile(WidePath(dial)))),
+            c.replace ? 60u : 0u);
 #else
   EXPECT_TRUE(swapError);
 #endif

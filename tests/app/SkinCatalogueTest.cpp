@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+bool operator==(const SkinPlace& a, const SkinPlace& b) {
+  return a.name == b.name && a.folderPath == b.folderPath;
+}
+
 namespace {
 
 using platform::FolderEntry;

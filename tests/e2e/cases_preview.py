@@ -9,7 +9,7 @@ import time
 from pathlib import Path
 
 import make_fixture  # noqa: E402
-from harness import (check, Clock, dial_shows, Failure, wait_for, xdotool)
+from harness import (check, Clock, dial_shows, Failure, run, wait_for, xdotool)
 
 
 PREVIEW_RED, PREVIEW_GREEN = (200, 40, 40), (40, 160, 40)
@@ -70,6 +70,17 @@ def folder_comes_and_goes(preview, folder):
     check(dial_shows(preview, None, (180, PREVIEW_GREEN)), "the face changed on the way back")
 
 
+def escape_left_behind_ends_nothing(preview, helper):
+    """An Escape pressed on the preview whose release comes after the preview lost the focus, as
+    when the press went to it and the release elsewhere, ends nothing: the clock's own rule. The
+    messages are posted to the preview's window as the system would send them."""
+    WM_KEYDOWN, WM_KEYUP, WM_KILLFOCUS, VK_ESCAPE = 0x100, 0x101, 0x8, 0x1B
+    for message, wparam in ((WM_KEYDOWN, VK_ESCAPE), (WM_KILLFOCUS, 0), (WM_KEYUP, VK_ESCAPE)):
+        run(["wine", str(helper), "SkinPreviewCls", str(message), str(wparam), "0"])
+    preview.settle()
+    check(preview.process.poll() is None, "an Escape left behind by the focus ended the preview")
+
+
 def case_preview(args):
     """skinclock-skin preview, as an author editing a skin sees it: its dial replaced, its settings
     broken and mended, and each time the window and the printed verdict follow; the new dial
@@ -116,6 +127,8 @@ def case_preview(args):
         # then renamed away and back. Each time the preview follows.
         folder_comes_and_goes(preview, folder)
 
+        if args.helper and args.tool.suffix == ".exe":
+            escape_left_behind_ends_nothing(preview, args.helper)
         x, y, w, h = preview.geometry()
         xdotool("mousemove", x + w // 2, y + h // 2)
         preview.focus()

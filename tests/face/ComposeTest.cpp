@@ -1,4 +1,5 @@
 #include "face/DrawClock.h"
+#include "PlatformSeam.h"
 #include "platform/Image.h"
 #include "platform/Surface.h"
 
@@ -82,7 +83,7 @@ TEST_P(NeedlesAtTimes, EachNeedleLandsWhereItsAngleTurnsIt) {
   platform::Surface surface(200, 200);
   ComposeFace(skin, c.hour, c.minute, c.second, surface);
   for (const Probe& probe : c.probes) {
-    const std::uint32_t pixel = surface.PixelAt(probe.x, probe.y);
+    const std::uint32_t pixel = platform::PixelAt(surface, probe.x, probe.y);
     EXPECT_TRUE(Near(pixel, probe.colour)) << "(" << probe.x << ", " << probe.y << ") is "
                                            << std::hex << pixel << ", not " << probe.colour;
   }
@@ -138,32 +139,32 @@ TEST(Compose, UncoveredPixelsAreFullyTransparent) {
   skin.dialImage = platform::MakeImage(200, 200, pixels.data());
   platform::Surface surface(200, 200);
   ComposeFace(skin, 0, 0, 0, surface);
-  EXPECT_EQ(surface.PixelAt(190, 10), 0u);
-  EXPECT_EQ(surface.PixelAt(150, 190), 0u);
-  EXPECT_TRUE(Near(surface.PixelAt(20, 20), DIAL));
-  EXPECT_TRUE(Near(surface.PixelAt(100, 40), RED));
+  EXPECT_EQ(platform::PixelAt(surface, 190, 10), 0u);
+  EXPECT_EQ(platform::PixelAt(surface, 150, 190), 0u);
+  EXPECT_TRUE(Near(platform::PixelAt(surface, 20, 20), DIAL));
+  EXPECT_TRUE(Near(platform::PixelAt(surface, 100, 40), RED));
 }
 
 TEST(Compose, LaterNeedlesLieOverEarlierOnes) {
   SkinRecord skin = SkinWithThreeNeedles();
   platform::Surface all(200, 200);
   ComposeFace(skin, 0, 0, 0, all);
-  EXPECT_TRUE(Near(all.PixelAt(100, 60), BLUE));
+  EXPECT_TRUE(Near(platform::PixelAt(all, 100, 60), BLUE));
 
   skin.secondImage.reset();  // a missing second needle is skipped
   platform::Surface twoNeedles(200, 200);
   ComposeFace(skin, 0, 0, 0, twoNeedles);
-  EXPECT_TRUE(Near(twoNeedles.PixelAt(100, 60), GREEN));
+  EXPECT_TRUE(Near(platform::PixelAt(twoNeedles, 100, 60), GREEN));
 
   skin.minuteImage.reset();
   platform::Surface oneNeedle(200, 200);
   ComposeFace(skin, 0, 0, 0, oneNeedle);
-  EXPECT_TRUE(Near(oneNeedle.PixelAt(100, 60), RED));
+  EXPECT_TRUE(Near(platform::PixelAt(oneNeedle, 100, 60), RED));
 }
 
 TEST(Compose, DialWithoutPictureDrawsNothing) {
   SkinRecord skin = Skin();
-  skin.dialImage = platform::LoadImageFile(L"no such dial.png");
+  skin.dialImage = platform::LoadImageFile(platform::OpenedFile(L"no such dial.png"));
   ASSERT_TRUE(skin.dialImage);
   EXPECT_EQ(platform::ImageWidth(*skin.dialImage), 0u);
   EXPECT_EQ(platform::ImageHeight(*skin.dialImage), 0u);
@@ -171,13 +172,13 @@ TEST(Compose, DialWithoutPictureDrawsNothing) {
   platform::Surface empty(0, 0);
   EXPECT_FALSE(empty.HasPixels());
   ComposeFace(skin, 0, 0, 0, empty);
-  EXPECT_EQ(empty.PixelAt(0, 0), 0u);
+  EXPECT_EQ(platform::PixelAt(empty, 0, 0), 0u);
 
   // On a surface of the old size, the needles still draw over a clear face.
   platform::Surface surface(200, 200);
   ComposeFace(skin, 0, 0, 0, surface);
-  EXPECT_EQ(surface.PixelAt(20, 20), 0u);
-  EXPECT_TRUE(Near(surface.PixelAt(100, 40), RED));
+  EXPECT_EQ(platform::PixelAt(surface, 20, 20), 0u);
+  EXPECT_TRUE(Near(platform::PixelAt(surface, 100, 40), RED));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class SampleValidity : public ::testing::TestWithParam<ValidityCase> {};
 TEST_P(SampleValidity, FollowsTheOleDateRange) {
   const ValidityCase& c = GetParam();
   const std::tm local = Local(c.year, c.month, c.day, c.hour, c.minute, c.second);
-  const TimeSample sample = SampleFromLocalTime(&local, 0);
+  const TimeSample sample = SampleFromLocalTime(&local);
   EXPECT_EQ(sample.valid, c.valid);
   if (c.valid) {
     EXPECT_EQ(sample.Hour(), c.hour);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidityCase{2024, 2, 30, 1, 2, 3, false}));
 
 TEST(TimeSample, NoLocalTimeIsNotValid) {
-  const TimeSample sample = SampleFromLocalTime(nullptr, 0);
+  const TimeSample sample = SampleFromLocalTime(nullptr);
   EXPECT_FALSE(sample.valid);
   EXPECT_EQ(sample.Hour(), -1);
   EXPECT_EQ(sample.Minute(), -1);
@@ -67,15 +67,14 @@ TEST(TimeSample, NoLocalTimeIsNotValid) {
 TEST(TimeSample, NegativeDateKeepsItsTimeOfDay) {
   // 1899-12-29 06:00 is -1.25: the fraction counts forward from that day's start.
   const std::tm local = Local(1899, 12, 29, 6, 0, 0);
-  EXPECT_DOUBLE_EQ(SampleFromLocalTime(&local, 0).date, -1.25);
+  EXPECT_DOUBLE_EQ(SampleFromLocalTime(&local).date, -1.25);
   const std::tm noon = Local(1900, 1, 1, 12, 0, 0);
-  EXPECT_DOUBLE_EQ(SampleFromLocalTime(&noon, 0).date, 2.5);
+  EXPECT_DOUBLE_EQ(SampleFromLocalTime(&noon).date, 2.5);
 }
 
 TEST(TimeSample, AllFieldsComeFromOneStoredDate) {
   const std::tm local = Local(2026, 6, 15, 13, 20, 15);
-  TimeSample sample = SampleFromLocalTime(&local, 250);
-  EXPECT_EQ(sample.millisecond, 250);
+  TimeSample sample = SampleFromLocalTime(&local);
   // Changing the stored date moves every field together: they are read from it, not kept apart.
   sample.date += 1.0 / 24.0 + 1.0 / 1440.0;
   EXPECT_EQ(sample.Hour(), 14);
@@ -93,8 +92,6 @@ TEST(TimeSample, NowMatchesTheLocalClock) {
   const TimeSample sample = SampleTime();
   const std::time_t after = now();
   ASSERT_TRUE(sample.valid);
-  EXPECT_GE(sample.millisecond, 0);
-  EXPECT_LT(sample.millisecond, 1000);
   bool matched = false;
   for (std::time_t t = before; t <= after; ++t) {
     const std::tm* local = std::localtime(&t);
@@ -102,9 +99,6 @@ TEST(TimeSample, NowMatchesTheLocalClock) {
                           local->tm_sec == sample.Second());
   }
   EXPECT_TRUE(matched);
-  const int wait = MillisecondsToNextSecond();
-  EXPECT_GE(wait, 1);
-  EXPECT_LE(wait, 1000);
 }
 
 }  // namespace

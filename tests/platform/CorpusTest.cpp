@@ -3,7 +3,9 @@
 // per file (verdict, size, milliseconds) goes to that file for comparing the two stacks.
 
 #include "SkinFiles.h"
+#include "PlatformSeam.h"
 #include "platform/Image.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -62,13 +64,15 @@ TEST(ImageCorpus, EveryFileEndsCleanlyWithinBounds) {
   int decoded = 0;
   for (const fs::path& file : files) {
     const auto start = std::chrono::steady_clock::now();
-    const platform::ImagePtr image = platform::LoadImageFile(WidePath(file));
+    const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(file)));
     ASSERT_NE(image, nullptr) << file;
     const std::uint32_t width = platform::ImageWidth(*image);
     const std::uint32_t height = platform::ImageHeight(*image);
     // Whatever came out must also draw without fault, scaled onto a small surface.
     platform::Surface surface(32, 32);
-    surface.DrawImage(*image, 0, 0, 32, 32);
+    platform::FaceFrame frame;
+    frame.Draw(*image, 0, 0, 32, 32);
+    surface.Paint(frame);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // A bound against hangs, not a speed figure.

@@ -2,40 +2,51 @@
 // covered and covers, and no more.
 
 #include "platform/qt/FaceChange.h"
+#include "PlatformSeam.h"
 
+#include "platform/FaceFrame.h"
 #include "platform/Image.h"
-#include "platform/Surface.h"
 #include "NeedleShapes.h"
 
 #include <gtest/gtest.h>
 
 #include <QTransform>
 
-#include <memory>
 #include <vector>
 
 namespace {
 
-using platform::FaceDraw;
+using raster::PlacedDraw;
 
 constexpr QSize FACE(200, 200);
 
-FaceDraw Dial() { return {nullptr, 1, QRectF(0, 0, 200, 200), QTransform(), nullptr, nullptr}; }
+// A picture of no known outline drawn into `target` through `world`.
+PlacedDraw Placed(std::int64_t key, const QRectF& target, const QTransform& world) {
+  const QPointF corners[4] = {world.map(target.topLeft()), world.map(target.topRight()),
+                              world.map(target.bottomRight()), world.map(target.bottomLeft())};
+  PlacedDraw placed;
+  placed.key = key;
+  for (int i = 0; i < 4; ++i) placed.quad.corners[i] = {corners[i].x(), corners[i].y()};
+  return placed;
+}
+
+PlacedDraw Dial() { return Placed(1, QRectF(0, 0, 200, 200), QTransform()); }
 
 // A needle pointing up from (100, 100), its pivot `tail` pixels from its foot, turned by `angle`.
-FaceDraw Needle(qint64 key, qreal angle, qreal width = 4, qreal length = 80, qreal tail = 5) {
+PlacedDraw Needle(std::int64_t key, qreal angle, qreal width = 4, qreal length = 80,
+                  qreal tail = 5) {
   QTransform world;
   world.rotate(angle);
   world *= QTransform::fromTranslate(100, 100);
-  return {nullptr, key, QRectF(-width / 2, tail - length, width, length), world, nullptr, nullptr};
+  return Placed(key, QRectF(-width / 2, tail - length, width, length), world);
 }
 
 TEST(FaceChange, OnlyWhatAMovedNeedleCoveredAndCovers) {
-  const std::vector<FaceDraw> before = {Dial(), Needle(2, 300), Needle(3, 90)};
+  const std::vector<PlacedDraw> before = {Dial(), Needle(2, 300), Needle(3, 90)};
   EXPECT_TRUE(platform::FindFaceChange(before, before, FACE).isEmpty());
 
   // The second needle goes from three o'clock to a little past it.
-  const std::vector<FaceDraw> after = {Dial(), Needle(2, 300), Needle(3, 96)};
+  const std::vector<PlacedDraw> after = {Dial(), Needle(2, 300), Needle(3, 96)};
   const QRegion change = platform::FindFaceChange(before, after, FACE);
   EXPECT_TRUE(change.contains(QPoint(170, 100)));  // where it was
   EXPECT_TRUE(change.contains(QPoint(170, 107)));  // where it is
@@ -43,28 +54,26 @@ TEST(FaceChange, OnlyWhatAMovedNeedleCoveredAndCovers) {
   EXPECT_FALSE(change.contains(QPoint(100, 20)));  // twelve: the other needle, unmoved
 
   // A picture changed in place (a new skin of the same size) is a change too.
-  const std::vector<FaceDraw> repainted = {Dial(), Needle(4, 300), Needle(3, 90)};
+  const std::vector<PlacedDraw> repainted = {Dial(), Needle(4, 300), Needle(3, 90)};
   EXPECT_TRUE(platform::FindFaceChange(before, repainted, FACE).contains(QPoint(50, 70)));
   // And so is a needle that is no longer drawn.
-  const std::vector<FaceDraw> fewer = {Dial(), Needle(2, 300)};
+  const std::vector<PlacedDraw> fewer = {Dial(), Needle(2, 300)};
   EXPECT_TRUE(platform::FindFaceChange(before, fewer, FACE).contains(QPoint(170, 100)));
 }
 
-// The draws a clock's frame records carry their picture's outline, past the picture itself: a
-// thin blade turning from twelve covers its blade, not the rest of its rectangle.
+// A frame's draws carry their picture's outline, past the picture itself: a thin blade turning
+// from twelve covers its blade, not the rest of its rectangle.
 TEST(FaceChange, ANeedleCoversItsOwnPixelsNotItsRectangle) {
   const NeedleShape blade = NeedleShapes().front();
-  std::vector<FaceDraw> before;
-  std::vector<FaceDraw> after;
+  std::vector<PlacedDraw> before;
+  std::vector<PlacedDraw> after;
   for (auto* draws : {&before, &after}) {
     const platform::ImagePtr image =
         platform::MakeImage(blade.width, blade.height, blade.pixels.data());
-    platform::Surface frame(std::make_unique<platform::Surface::Impl>(300, 300, draws));
-    frame.RotateWorld(draws == &before ? 0.0f : 6.0f);
-    frame.TranslateWorld(150, 150);
-    frame.DrawImage(*image, -11, -112, blade.width, blade.height);
-    draws->back().picture = nullptr;
-    draws->back().blocks = nullptr;
+    platform::FaceFrame frame;
+    frame.Draw(*image, -11, -112, blade.width, blade.height,
+               {draws == &before ? 0.0f : 6.0f, 150, 150});
+    *draws = frame.Placed();
   }
   const QRegion change = platform::FindFaceChange(before, after, QSize(300, 300));
   EXPECT_TRUE(change.contains(QPoint(150, 90)));  // the blade at twelve

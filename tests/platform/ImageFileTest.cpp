@@ -1,8 +1,10 @@
 #include "ImageBytes.h"
+#include "PlatformSeam.h"
 #include "SkinFiles.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "raster/ImageCheck.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +34,23 @@ class ImageFile : public ::testing::Test {
 };
 
 std::uint32_t PixelDrawn(const platform::Image& image, int x, int y) {
-  platform::Surface surface(static_cast<int>(platform::ImageWidth(image)),
-                            static_cast<int>(platform::ImageHeight(image)));
-  surface.DrawImage(image, 0, 0, surface.Width(), surface.Height());
-  return surface.PixelAt(x, y);
+  const int width = static_cast<int>(platform::ImageWidth(image));
+  const int height = static_cast<int>(platform::ImageHeight(image));
+  platform::Surface surface(width, height);
+  platform::FaceFrame frame;
+  frame.Draw(image, 0, 0, width, height);
+  surface.Paint(frame);
+  return platform::PixelAt(surface, x, y);
 }
 
 bool DrawsNothing(const platform::Image& image) {
   platform::Surface surface(8, 8);
-  surface.DrawImage(image, 0, 0, 8, 8);
+  platform::FaceFrame frame;
+  frame.Draw(image, 0, 0, 8, 8);
+  surface.Paint(frame);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x)
-      if (surface.PixelAt(x, y) != 0) return false;
+      if (platform::PixelAt(surface, x, y) != 0) return false;
   return true;
 }
 
@@ -57,7 +64,7 @@ class ImageFormats : public ImageFile, public ::testing::WithParamInterface<Form
 TEST_P(ImageFormats, DecodeByContent) {
   const fs::path path =
       Write(GetParam().savedAs, ReadFile(Corpus("pillow-broken") / GetParam().file));
-  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(path)));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(platform::ImageWidth(*image), 128u);
   EXPECT_EQ(platform::ImageHeight(*image), 128u);
@@ -76,10 +83,13 @@ TEST_F(ImageFile, AlphaSurvivesAsPremultiplied) {
   // Half-transparent red, saved as a PNG by the platform's own writer, then read back.
   const std::vector<std::uint32_t> pixels(4 * 4, 0x80800000);
   platform::Surface source(4, 4);
-  source.DrawImage(*platform::MakeImage(4, 4, pixels.data()), 0, 0, 4, 4);
+  const platform::ImagePtr half = platform::MakeImage(4, 4, pixels.data());
+  platform::FaceFrame frame;
+  frame.Draw(*half, 0, 0, 4, 4);
+  source.Paint(frame);
   const fs::path path = folder_ / "half.png";
   ASSERT_TRUE(source.SavePng(WidePath(path)));
-  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(path)));
   const std::uint32_t pixel = PixelDrawn(*image, 2, 2);
   EXPECT_NEAR(static_cast<int>(pixel >> 24), 0x80, 2);
   EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xFF), 0x80, 2);
@@ -92,7 +102,7 @@ TEST_F(ImageFile, NonAsciiPath) {
       L"\U0001F550.png",
       ReadFile(FixtureSkin("Small") / "dial.png"));
   ASSERT_TRUE(fs::exists(path));
-  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(path)));
   EXPECT_EQ(platform::ImageWidth(*image), 40u);
   EXPECT_EQ(platform::ImageHeight(*image), 30u);
 }
@@ -100,7 +110,7 @@ TEST_F(ImageFile, NonAsciiPath) {
 TEST_F(ImageFile, ReadOnlyFileLoads) {
   const fs::path path = Write(L"ro.png", ReadFile(FixtureSkin("Small") / "hour.png"));
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(path)));
   fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(platform::ImageWidth(*image), 4u);
 }
@@ -108,7 +118,7 @@ TEST_F(ImageFile, ReadOnlyFileLoads) {
 // The picture lives on in memory: the file may go while the image is in use.
 TEST_F(ImageFile, DrawsAfterItsFileIsDeleted) {
   const fs::path path = Write(L"gone.png", ReadFile(FixtureSkin("Small") / "hour.png"));
-  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(path)));
   fs::remove(path);
   EXPECT_EQ(PixelDrawn(*image, 2, 5), 0xFFFF0000u);
 }
@@ -125,7 +135,7 @@ class ImagesWithoutPicture : public ImageFile,
 
 TEST_P(ImagesWithoutPicture, ReadZeroAndDrawNothing) {
   const fs::path path = Write(L"bad.png", GetParam().bytes);
-  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(path)));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(platform::ImageWidth(*image), 0u);
   EXPECT_EQ(platform::ImageHeight(*image), 0u);
@@ -158,7 +168,8 @@ class ForeignFormats : public ImageFile, public ::testing::WithParamInterface<Fo
 
 TEST_P(ForeignFormats, HaveNoPictureAndAName) {
   const std::string& bytes = GetParam().bytes;
-  const platform::ImagePtr image = platform::LoadImageFile(WidePath(Write(L"dial.png", bytes)));
+  const platform::ImagePtr image =
+      platform::LoadImageFile(platform::OpenedFile(WidePath(Write(L"dial.png", bytes))));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(platform::ImageWidth(*image), 0u);
   EXPECT_EQ(platform::ImageHeight(*image), 0u);
@@ -223,19 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.label); });
 
 TEST_F(ImageFile, MissingOrVanishedFileHasNoPicture) {
-  EXPECT_EQ(platform::ImageWidth(*platform::LoadImageFile(WidePath(folder_ / "none.png"))), 0u);
+  EXPECT_EQ(platform::ImageWidth(
+                *platform::LoadImageFile(platform::OpenedFile(WidePath(folder_ / "none.png")))),
+            0u);
 
   const fs::path path = Write(L"brief.png", ReadFile(FixtureSkin("Small") / "dial.png"));
   ASSERT_TRUE(platform::FileExists(WidePath(path)));
   fs::remove(path);
-  const platform::ImagePtr image = platform::LoadImageFile(WidePath(path));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(path)));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(platform::ImageHeight(*image), 0u);
   EXPECT_TRUE(DrawsNothing(*image));
 }
 
 TEST_F(ImageFile, FolderHasNoPicture) {
-  const platform::ImagePtr image = platform::LoadImageFile(WidePath(folder_));
+  const platform::ImagePtr image = platform::LoadImageFile(platform::OpenedFile(WidePath(folder_)));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(platform::ImageWidth(*image), 0u);
 }

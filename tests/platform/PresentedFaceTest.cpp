@@ -1,10 +1,13 @@
 // The clock window keeps its face and paints again only where a draw changed: what it shows must
 // still be, pixel for pixel, the face composed whole for the same second, tick after tick and
-// across skin changes. On Windows what the window shows is read back as the part of each face it
-// was handed, laid over the faces before.
+// across skin changes, and a frame prepared ahead reaches the window system only when it is shown.
+// On Windows what the window shows is read back as the part of each face it was handed, laid over
+// the faces before.
 
 #include "face/DrawClock.h"
+#include "PlatformSeam.h"
 #include "platform/ClockWindow.h"
+#include "platform/FaceFrame.h"
 #include "platform/Image.h"
 #include "platform/Surface.h"
 #include "NeedleShapes.h"
@@ -12,13 +15,16 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include "platform/win32/ClockWindowWin32.h"
-#else
+#ifndef _WIN32
 #include "FaceWindowSeam.h"
+#include "platform/qt/CompositorWatch.h"
 #include "platform/qt/FaceWindow.h"
+#include "platform/qt/WindowShape.h"
 
 #include <QGuiApplication>
+
+#include <fstream>
+#include <string>
 #endif
 
 #include <algorithm>
@@ -26,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -87,12 +94,38 @@ SkinRecord Skin(int size, int shade) {
 
 // The face for the second, through the window as the clock draws it each tick.
 void Present(const TestWindow& window, const SkinRecord& skin, int hour, int minute, int second) {
-  platform::WindowFrame frame(window.Window(), skin.dialWidth, skin.dialHeight);
-  ComposeFace(skin, hour, minute, second, frame.surface());
-  frame.Present();
+  window.Window()->Show(FaceFrameOf(skin, hour, minute, second));
+}
+
+// The same frame with every picture another of the same size: where the window shows the pictures
+// it was prepared with, what it shows was painted ahead, not at the Show.
+platform::FaceFrame Repainted(platform::FaceFrame frame,
+                              std::vector<platform::ImagePtr>* pictures) {
+  for (platform::FaceDraw& draw : frame.draws) {
+    const int width = static_cast<int>(platform::ImageWidth(*draw.picture));
+    const int height = static_cast<int>(platform::ImageHeight(*draw.picture));
+    const std::vector<std::uint32_t> pink(static_cast<std::size_t>(width) * height, 0xFFFF00FFu);
+    pictures->push_back(platform::MakeImage(width, height, pink.data()));
+    draw.picture = pictures->back().get();
+  }
+  return frame;
 }
 
 #ifndef _WIN32
+// The first pixel where the window's face differs from the frame painted whole; -1 when none.
+long FirstFrameDifference(const TestWindow& window, const platform::FaceFrame& frame) {
+  platform::Surface whole(frame.width, frame.height);
+  whole.Paint(frame);
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      if (window.FacePixel(x, y) != window.AsHeld(platform::PixelAt(whole, x, y))) {
+        return static_cast<long>(y) * frame.width + x;
+      }
+    }
+  }
+  return -1;
+}
+
 // What reaches the window system equals the face, or, cut to its shape without a compositor,
 // each pixel's own colour where it shows. Compared in colour only: the alpha the window system
 // reports back is its own.
@@ -106,15 +139,15 @@ long FirstScreenDifference(const TestWindow& window, const SkinRecord& skin) {
   const bool shaped = !platform::CompositingActive();
   for (int y = 0; y < skin.dialHeight; ++y) {
     for (int x = 0; x < skin.dialWidth; ++x) {
-      const std::uint32_t face = window.FacePixel(x, y);
-      const std::uint32_t expected = shaped ? platform::ShapedPixel(face) : face;
+      const std::uint32_t expected = window.FacePixel(x, y);
       // Outside a window's shape X leaves what is read back undefined (here it is whatever lies
       // beneath); ShapeIsTheFace checks that those pixels are cut away.
-      if (shaped && expected == 0) continue;
+      if (shaped && platform::ShapedPixel(expected) == 0) continue;
       const std::uint32_t seen = shown[static_cast<std::size_t>(y) * width + x];
       // Without alpha in the picture, a translucent pixel reads back as it would over black.
       const bool opaqueRead = (seen >> 24) == 0xFF && (expected >> 24) != 0xFF;
-      if (!opaqueRead && (seen & 0xFFFFFF) != (expected & 0xFFFFFF)) {
+      const std::uint32_t colour = (shaped ? platform::ShapedPixel(expected) : expected);
+      if (!opaqueRead && (seen & 0xFFFFFF) != (colour & 0xFFFFFF)) {
         return static_cast<long>(y) * skin.dialWidth + x;
       }
     }
@@ -122,30 +155,21 @@ long FirstScreenDifference(const TestWindow& window, const SkinRecord& skin) {
   return -1;
 }
 
-// The window system's image against the window's face: each pixel as the window shows it, in its
-// own colour where the window is cut to its shape. -2 where that image is not the face held.
-long FirstHeldDifference(const TestWindow& window, const SkinRecord& skin) {
-  const QImage* held =
-      platform::FaceWindowSeam::HeldImage(*platform::FaceWindowOf(window.Window()));
-  if (held == nullptr) return -2;
-  const bool shaped = !platform::CompositingActive();
-  for (int y = 0; y < skin.dialHeight; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(held->constScanLine(y));
-    for (int x = 0; x < skin.dialWidth; ++x) {
-      const std::uint32_t face = window.FacePixel(x, y);
-      if (row[x] != (shaped ? platform::ShapedPixel(face) : face)) {
-        return static_cast<long>(y) * skin.dialWidth + x;
-      }
-    }
+// Whether the process has memory of the X server's shared segments mapped.
+bool MapsSharedMemory() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("/SYSV") != std::string::npos) return true;
   }
-  return -1;
+  return false;
 }
 #endif
 
 TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
   TestWindow window(40, 50, 10, 10);
   const SkinRecord first = Skin(150, 0);
-  window.Window().Resize(first.dialWidth, first.dialHeight);
+  window.Window()->Resize(first.dialWidth, first.dialHeight);
   // 300 consecutive seconds through a change of the hour and of the half-day.
   int checked = 0;
   for (int t = 11 * 3600 + 56 * 60 + 10; t < 11 * 3600 + 61 * 60 + 10; ++t) {
@@ -167,7 +191,7 @@ TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
   const SkinRecord same = Skin(150, 60);
   const SkinRecord larger = Skin(171, 30);
   for (const SkinRecord* skin : {&same, &larger, &first}) {
-    window.Window().Resize(skin->dialWidth, skin->dialHeight);
+    window.Window()->Resize(skin->dialWidth, skin->dialHeight);
     Present(window, *skin, 12, 1, 9);
     EXPECT_EQ(FirstDifference(window, *skin, 12, 1, 9), -1) << skin->dialWidth;
     Present(window, *skin, 12, 1, 10);
@@ -185,7 +209,7 @@ TEST(PresentedFace, EqualsTheWholeFaceEverySecondAndAcrossSkinChanges) {
 TEST(PresentedFace, NeedlesOfEveryShapeEqualTheWholeFaceTickAfterTick) {
   TestWindow window(40, 50, 10, 10);
   SkinRecord skin = Skin(150, 0);
-  window.Window().Resize(skin.dialWidth, skin.dialHeight);
+  window.Window()->Resize(skin.dialWidth, skin.dialHeight);
   for (const NeedleShape& shape : NeedleShapes()) {
     skin.minuteImage = platform::MakeImage(shape.width, shape.height, shape.pixels.data());
     skin.secondImage = platform::MakeImage(shape.width, shape.height, shape.pixels.data());
@@ -199,74 +223,68 @@ TEST(PresentedFace, NeedlesOfEveryShapeEqualTheWholeFaceTickAfterTick) {
   }
 }
 
-#ifdef _WIN32
-// A face composed ahead of its second stays in the window's kept face, not shown, until a frame
-// is presented: that frame then hands over, with its own change, what the one composed ahead
-// changed. Here the frame changes only the hour needle (at three), the one composed ahead the
-// second needle (from twelve to six), so the window would keep a stale second needle.
-TEST(PresentedFace, AFaceComposedAheadIsShownByTheNextFramePresented) {
+// A frame prepared ahead stays out of what the window shows until a frame is shown: that frame
+// then takes along, with its own change, what the one prepared changed, and a Show of the very
+// frame prepared paints nothing then. Here the frame shown changes only the hour needle (at
+// three), the one prepared the second needle (from twelve to six), so a window that kept the
+// prepared part back would show a stale second needle.
+TEST(PresentedFace, AFramePreparedAheadIsShownByTheNextFrameShown) {
   TestWindow window(40, 50, 10, 10);
   SkinRecord skin = Skin(150, 0);
-  window.Window().Resize(skin.dialWidth, skin.dialHeight);
-  const HWND handle = platform::HandleOf(window.Window());
+  window.Window()->Resize(skin.dialWidth, skin.dialHeight);
   Present(window, skin, 3, 0, 0);
-  const std::uint64_t shown = window.FaceKey();
-  {
-    const platform::ComposeOnly ahead(handle);
-    Present(window, skin, 3, 0, 30);
-  }
-  EXPECT_EQ(window.FaceKey(), shown);
+  window.Window()->Prepare(FaceFrameOf(skin, 3, 0, 30));
   EXPECT_EQ(FirstDifference(window, skin, 3, 0, 0), -1) << "shown before its time";
   skin.hourImage = Needle(41, 75, 200, 60, 150);
   Present(window, skin, 3, 0, 30);
   EXPECT_EQ(FirstDifference(window, skin, 3, 0, 30), -1);
-  // Nothing waits now.
-  EXPECT_FALSE(platform::ShowComposed(handle));
 
-  // The same face again once composed ahead: the frame changes nothing, and still shows it.
-  {
-    const platform::ComposeOnly ahead(handle);
-    Present(window, skin, 3, 0, 31);
-  }
-  Present(window, skin, 3, 0, 31);
-  EXPECT_EQ(FirstDifference(window, skin, 3, 0, 31), -1);
-  {
-    const platform::ComposeOnly ahead(handle);
-    Present(window, skin, 3, 0, 32);
-  }
-  EXPECT_TRUE(platform::ShowComposed(handle));
-  EXPECT_EQ(FirstDifference(window, skin, 3, 0, 32), -1);
+  // The very frame prepared: shown as painted then, whatever its pictures are by the Show.
+  const platform::FaceFrame next = FaceFrameOf(skin, 3, 0, 31);
+  window.Window()->Prepare(next);
+  EXPECT_EQ(FirstDifference(window, skin, 3, 0, 30), -1) << "shown before its time";
+  std::vector<platform::ImagePtr> pictures;
+  window.Window()->Show(Repainted(next, &pictures));
+  EXPECT_EQ(FirstDifference(window, skin, 3, 0, 31), -1) << "painted again at the Show";
+  // Nothing waits now: a frame is painted from what it says.
+  const platform::FaceFrame later = Repainted(FaceFrameOf(skin, 3, 0, 32), &pictures);
+  window.Window()->Show(later);
+  EXPECT_NE(FirstDifference(window, skin, 3, 0, 32), -1);
 }
-#else
+
+#ifndef _WIN32
 // The same ticks, read back from the window system after each one: on X once from memory the
 // server shares and once through the socket, as a server that cannot share it takes them.
 TEST(PresentedFace, WhatReachesTheWindowSystemIsTheFace) {
   const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
   for (const bool share : {true, false}) {
-    TestWindow window(40, 50, 10, 10);
-    platform::FaceWindow& face = *platform::FaceWindowOf(window.Window());
-    if (!share) platform::FaceWindowSeam::RefuseSharedMemory(face);
+    std::unique_ptr<TestWindow> made =
+        share ? std::make_unique<TestWindow>(40, 50, 10, 10)
+              : std::make_unique<TestWindow>(40, 50, 10, 10, TestWindow::ThroughTheSocket{});
+    const TestWindow& window = *made;
     const SkinRecord skin = Skin(120, 20);
-    window.Window().Resize(skin.dialWidth, skin.dialHeight);
+    window.Window()->Resize(skin.dialWidth, skin.dialHeight);
     for (int second = 0; second < 40; ++second) {
       Present(window, skin, 3, 59, second);
+      ASSERT_EQ(FirstDifference(window, skin, 3, 59, second), -1) << share << " " << second;
       ASSERT_EQ(FirstScreenDifference(window, skin), -1) << share << " " << second;
       if (!platform::CompositingActive()) {
         ASSERT_TRUE(window.ShapeIsTheFace()) << share << " " << second;
       }
     }
     // The test run's X server is local and has MIT-SHM.
-    EXPECT_EQ(platform::FaceWindowSeam::SharesMemory(face), onX && share);
+    EXPECT_EQ(MapsSharedMemory(), onX && share);
   }
 }
 
-// A face composed ahead reaches the window system only when it is shown, and then as the face;
-// each of what may come between keeps it so or makes the face composed at once.
-TEST(PresentedFace, AFaceComposedAheadReachesTheWindowSystemOnlyWhenShown) {
+// A frame prepared ahead reaches the window system only when it is shown, and then as painted
+// ahead; each of what may come between keeps it so, or makes the window paint the frame shown.
+TEST(PresentedFace, AFramePreparedAheadReachesTheWindowSystemOnlyWhenShown) {
   TestWindow window(40, 50, 10, 10);
-  platform::FaceWindow& face = *platform::FaceWindowOf(window.Window());
+  auto& face = static_cast<platform::FaceWindow&>(*window.Window());
   const SkinRecord skin = Skin(120, 20);
-  window.Window().Resize(skin.dialWidth, skin.dialHeight);
+  const SkinRecord other = Skin(120, 50);
+  window.Window()->Resize(skin.dialWidth, skin.dialHeight);
   const struct {
     const char* what;
     std::function<void()> between;
@@ -295,20 +313,20 @@ TEST(PresentedFace, AFaceComposedAheadReachesTheWindowSystemOnlyWhenShown) {
   Present(window, skin, 3, 59, second);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    {
-      const platform::ComposeOnly ahead(window.Window());
-      Present(window, skin, 3, 59, second + 1);
-    }
-    EXPECT_EQ(FirstDifference(window, skin, 3, 59, second), -1);
-    EXPECT_EQ(FirstHeldDifference(window, skin), -1) << "written before it was shown";
+    const platform::FaceFrame prepared = FaceFrameOf(skin, 3, 59, second + 1);
+    window.Window()->Prepare(prepared);
+    EXPECT_EQ(FirstDifference(window, skin, 3, 59, second), -1) << "written before it was shown";
     EXPECT_EQ(FirstScreenDifference(window, skin), -1) << "sent before it was shown";
     c.between();
-    const std::uint64_t ahead = platform::FaceWindowSeam::ShownAhead(face);
-    Present(window, skin, 3, 59, ++second);
-    EXPECT_EQ(platform::FaceWindowSeam::ShownAhead(face), ahead + (c.aheadShown ? 1 : 0));
-    EXPECT_EQ(FirstDifference(window, skin, 3, 59, second), -1);
-    EXPECT_EQ(FirstHeldDifference(window, skin), -1);
+    std::vector<platform::ImagePtr> pictures;
+    const platform::FaceFrame shown = Repainted(prepared, &pictures);
+    window.Window()->Show(shown);
+    ++second;
+    EXPECT_EQ(FirstFrameDifference(window, c.aheadShown ? prepared : shown), -1);
     EXPECT_EQ(FirstScreenDifference(window, skin), -1);
+    // The face as it is, from a whole one of another dial.
+    Present(window, other, 3, 59, second);
+    Present(window, skin, 3, 59, second);
   }
 }
 
@@ -318,8 +336,8 @@ TEST(PresentedFace, AFaceComposedAheadReachesTheWindowSystemOnlyWhenShown) {
 TEST(PresentedFace, HoldsNoFaceOfItsOwnBesideTheWindowSystemsImage) {
   TestWindow window(40, 50, 10, 10);
   const SkinRecord skin = Skin(600, 10);
-  window.Window().Resize(skin.dialWidth, skin.dialHeight);
-  platform::FaceWindow& face = *platform::FaceWindowOf(window.Window());
+  window.Window()->Resize(skin.dialWidth, skin.dialHeight);
+  auto& face = static_cast<platform::FaceWindow&>(*window.Window());
   const std::size_t faceBytes = std::size_t{4} * skin.dialWidth * skin.dialHeight;
   for (const int part : {1 << 18, 5000, 600}) {
     platform::FaceWindowSeam::SetPartPixels(face, part);
@@ -336,6 +354,39 @@ TEST(PresentedFace, HoldsNoFaceOfItsOwnBesideTheWindowSystemsImage) {
     }
     // The next round starts from another skin's face.
     Present(window, Skin(600, 40), 10, 8, 0);
+  }
+}
+
+// The way a face reaches the window system follows from the platform and the scale: a face of the
+// window's own only where the window system's image cannot stand for it (offscreen or on
+// Wayland at a scale factor); on X the image sent straight to the window at any scale.
+TEST(PresentedFace, KeepsAFaceOfItsOwnOnlyWhereTheWindowSystemsImageCannotBeIt) {
+  TestWindow window(40, 50, 10, 10);
+  auto& face = static_cast<platform::FaceWindow&>(*window.Window());
+  const SkinRecord skin = Skin(60, 0);
+  window.Window()->Resize(skin.dialWidth, skin.dialHeight);
+  Present(window, skin, 1, 2, 3);
+  EXPECT_EQ(FirstDifference(window, skin, 1, 2, 3), -1);
+  const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+  EXPECT_EQ(platform::FaceWindowSeam::KeepsAFace(face), face.devicePixelRatio() != 1.0 && !onX);
+}
+
+// A change larger than what is held ahead is not prepared: it waits for its Show and is composed
+// then, a part at a time, and what the window holds meanwhile stays within a part.
+TEST(PresentedFace, AChangeTooLargeToHoldAheadIsComposedAtItsShow) {
+  TestWindow window(40, 50, 10, 10);
+  auto& face = static_cast<platform::FaceWindow&>(*window.Window());
+  const SkinRecord skin = Skin(120, 20);
+  window.Window()->Resize(skin.dialWidth, skin.dialHeight);
+  platform::FaceWindowSeam::SetPartPixels(face, 64);
+  platform::FaceWindowSeam::SetAheadPixels(face, 64);
+  Present(window, skin, 3, 59, 0);
+  for (int second = 1; second < 6; ++second) {
+    window.Window()->Prepare(FaceFrameOf(skin, 3, 59, second));
+    EXPECT_FALSE(platform::FaceWindowSeam::ComposedAhead(face)) << second;
+    Present(window, skin, 3, 59, second);
+    EXPECT_EQ(FirstDifference(window, skin, 3, 59, second), -1) << second;
+    EXPECT_LE(platform::FaceWindowSeam::OwnFaceBytes(face), 4u * 64) << second;
   }
 }
 

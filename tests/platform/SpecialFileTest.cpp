@@ -1,6 +1,7 @@
 // Names in a skin may point at things that are not files. None of them may hold the clock.
 
 #include "SkinFiles.h"
+#include "PlatformSeam.h"
 #include "platform/Image.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ TEST(SpecialFiles, PipeNamedAsAnImageHasNoPictureAndDoesNotBlock) {
   const fs::path pipe = folder / "dial.png";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   auto load = std::async(std::launch::async, [&] {
-    return platform::ImageWidth(*platform::LoadImageFile(WidePath(pipe)));
+    return platform::ImageWidth(*platform::LoadImageFile(platform::OpenedFile(WidePath(pipe))));
   });
   const bool finished = load.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
   if (!finished) {
@@ -39,7 +40,8 @@ TEST(SpecialFiles, PipeNamedAsAnImageHasNoPictureAndDoesNotBlock) {
 
 TEST(SpecialFiles, DeviceNamedAsAnImageHasNoPicture) {
   for (const char* device : {"/dev/zero", "/dev/urandom", "/dev/null"}) {
-    const platform::ImagePtr image = platform::LoadImageFile(WidePath(device));
+    const platform::ImagePtr image =
+        platform::LoadImageFile(platform::OpenedFile(WidePath(device)));
     ASSERT_NE(image, nullptr) << device;
     EXPECT_EQ(platform::ImageWidth(*image), 0u) << device;
   }

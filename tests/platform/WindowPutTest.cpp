@@ -65,7 +65,7 @@ TEST(JoinedRects, CoverTheAreaAndTakeInNoMoreThanTheWasteBesideIt) {
       for (const QRect& r : joined) {
         sent += r;
         std::int64_t inside = 0;
-        for (const QRect& part : area& r) inside += Pixels(part);
+        for (const QRect& part : (area & r)) inside += Pixels(part);
         EXPECT_LE(Pixels(r) - inside, waste) << "round " << round;
       }
       EXPECT_TRUE((area - sent).isEmpty()) << "round " << round;

@@ -3,7 +3,9 @@
 // bounding box.
 
 #include "raster/FaceArea.h"
+#include "PlatformSeam.h"
 #include "platform/Image.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 #include "NeedleShapes.h"
 
@@ -299,16 +301,17 @@ TEST(FaceArea, EveryPixelADrawPutsDownIsInItsArea) {
       for (const double degrees : {0.0, 6.0, 33.3, 45.0, 90.0, 135.0, 180.0, 227.0, 300.5}) {
         for (const float shift : {0.0f, 0.37f}) {
           platform::Surface face(SIDE, SIDE);
-          face.RotateWorld(static_cast<float>(degrees));
-          face.TranslateWorld(90 + shift, 90 - shift);
-          face.DrawImage(*image, x, y, width, height);
+          platform::FaceFrame frame;
+          frame.Draw(*image, x, y, width, height,
+                     {static_cast<float>(degrees), 90 + shift, 90 - shift});
+          face.Paint(frame);
           for (const bool outlined : {true, false}) {
             const raster::PlacedDraw placed = Turned(outlined ? OutlineOf(shape) : nullptr, degrees,
                                                      90 + shift, 90 - shift, x, y, width, height);
             const std::vector<raster::PixelRect> area = AreaOf({}, {placed}, SIDE, SIDE);
             for (int py = 0; py < SIDE; ++py) {
               for (int px = 0; px < SIDE; ++px) {
-                if (face.PixelAt(px, py) == 0) continue;
+                if (platform::PixelAt(face, px, py) == 0) continue;
                 ASSERT_TRUE(Covers(area, px, py)) << outlined << ' ' << scale << ' ' << degrees
                                                   << ' ' << shift << " at " << px << ',' << py;
               }

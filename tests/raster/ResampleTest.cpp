@@ -3,6 +3,8 @@
 
 #include "raster/Resample.h"
 
+#include "ResampleSeam.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,12 +71,19 @@ raster::FaceToPictureMap Turned(double degrees, double px, double py, double cx,
   return {cs, -sn, sn, cs, px - cs * cx - sn * cy, py + sn * cx - cs * cy};
 }
 
+// The path a processor with vector instructions takes, or the plain one.
+bool DrawOn(bool vectors, const raster::PixelRows& face, const raster::PictureRows& picture,
+            const raster::FaceToPictureMap& map, const raster::PixelRect* area, std::size_t count,
+            bool copy) {
+  return vectors ? raster::DrawResampled(face, picture, map, area, count, copy)
+                 : raster::DrawResampledPlain(face, picture, map, area, count, copy);
+}
+
 // A dial of one colour with the picture drawn over it, into `area`.
 Pixels Draw(const Pixels& picture, const raster::FaceToPictureMap& map,
-            const std::vector<raster::PixelRect>& area, bool copy) {
+            const std::vector<raster::PixelRect>& area, bool copy, bool vectors = true) {
   Pixels face(97, 83, 0xFF336699u);
-  EXPECT_TRUE(
-      raster::DrawResampled(face.Rows(), picture.Picture(), map, area.data(), area.size(), copy));
+  EXPECT_TRUE(DrawOn(vectors, face.Rows(), picture.Picture(), map, area.data(), area.size(), copy));
   return face;
 }
 
@@ -103,9 +112,7 @@ TEST(Resample, AFaceDrawnInPartsEqualsOneDrawnWhole) {
       const raster::FaceToPictureMap map = Turned(degrees, 6.5, 50, 48.3, 41.7);
       const Pixels expected = Draw(needle, map, whole, copy);
       // The plain path gives what the vector path gives, pixel for pixel.
-      raster::AllowVectorResampling(false);
-      const Pixels plain = Draw(needle, map, whole, copy);
-      raster::AllowVectorResampling(true);
+      const Pixels plain = Draw(needle, map, whole, copy, false);
       for (std::size_t i = 0; i < plain.data.size(); ++i) {
         ASSERT_EQ(plain.data[i], expected.data[i]) << "plain, at " << i % 97 << ',' << i / 97;
       }
@@ -129,9 +136,7 @@ TEST(Resample, ThinPicturesDrawAsThePlainPathDoes) {
         SCOPED_TRACE(::testing::Message()
                      << width << 'x' << height << ' ' << degrees << (copy ? " copy" : " over"));
         const raster::FaceToPictureMap map = Turned(degrees, width / 2.0, height / 2.0, 48.3, 41.7);
-        raster::AllowVectorResampling(false);
-        const Pixels plain = Draw(picture, map, whole, copy);
-        raster::AllowVectorResampling(true);
+        const Pixels plain = Draw(picture, map, whole, copy, false);
         const Pixels wide = Draw(picture, map, whole, copy);
         ASSERT_EQ(plain.data, wide.data);
         EXPECT_NE(plain.data, Pixels(97, 83, 0xFF336699u).data);
@@ -158,14 +163,12 @@ TEST(Resample, PassingOverTransparentBlocksChangesNoPixel) {
         map.e = 14.5 - (map.a * 48.3 + map.c * 41.7);
         map.f = 55 - (map.b * 48.3 + map.d * 41.7);
         // Each pixel looked at on its own, without the marks, is what every way must give.
-        raster::AllowVectorResampling(false);
         Pixels plain(97, 83, 0xFF336699u);
-        raster::DrawResampled(plain.Rows(), sparse.Picture(), map, whole.data(), 1, copy);
+        raster::DrawResampledPlain(plain.Rows(), sparse.Picture(), map, whole.data(), 1, copy);
         for (const bool vectors : {true, false}) {
-          raster::AllowVectorResampling(vectors);
           for (const raster::PictureRows& picture : {sparse.Picture(), marked}) {
             Pixels drawn(97, 83, 0xFF336699u);
-            raster::DrawResampled(drawn.Rows(), picture, map, whole.data(), 1, copy);
+            DrawOn(vectors, drawn.Rows(), picture, map, whole.data(), 1, copy);
             ASSERT_EQ(plain.data, drawn.data)
                 << (vectors ? "vectors" : "plain") << (picture.blocks ? ", marked" : "");
           }
@@ -173,7 +176,6 @@ TEST(Resample, PassingOverTransparentBlocksChangesNoPixel) {
       }
     }
   }
-  raster::AllowVectorResampling(true);
 }
 
 TEST(Resample, PixelsLandWhereTheMapPutsThemAndBlendOver) {

@@ -2,6 +2,7 @@
 // already decoded, and choosing that skin again is refused without touching what is shown.
 
 #include "app/LoadSkin.h"
+#include "PlatformSeam.h"
 #include "face/DrawClock.h"
 #include "platform/Surface.h"
 #include "SkinFiles.h"
@@ -53,8 +54,8 @@ TEST_P(SkinChangedWhileShown, FaceGoesOnAndTheSkinIsRefusedAgain) {
   EXPECT_EQ(window_.FacePixel(0, 0), SMALL_DIAL);
   platform::Surface surface(clock_.CurrentSkin.dialWidth, clock_.CurrentSkin.dialHeight);
   ComposeFace(clock_.CurrentSkin, 0, 0, 0, surface);
-  EXPECT_EQ(surface.PixelAt(0, 0), SMALL_DIAL);
-  EXPECT_EQ(surface.PixelAt(20, 13), SECOND_NEEDLE);
+  EXPECT_EQ(platform::PixelAt(surface, 0, 0), SMALL_DIAL);
+  EXPECT_EQ(platform::PixelAt(surface, 20, 13), SECOND_NEEDLE);
 
   // Chosen again, it is refused and what is shown stays.
   const SkinInUse shown = SkinInUse::Now(clock_, window_);

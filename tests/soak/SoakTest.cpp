@@ -4,6 +4,7 @@
 // have warmed every cache (decoders, XML engine, Qt's and GDI+'s pools).
 
 #include "ProcessCounters.h"
+#include "PlatformSeam.h"
 #include "SkinFiles.h"
 #include "TestWindow.h"
 #include "app/LoadSkin.h"
@@ -70,9 +71,9 @@ TEST(Soak, HundredThousandCompositionsLeaveNothingHeld) {
       platform::Surface surface(skin.dialWidth, skin.dialHeight);
       const int second = i % 60;
       ComposeFace(skin, i / 3600 % 24, i / 60 % 60, second, surface);
-      if (surface.PixelAt(0, 0) == SMALL_DIAL) ++dialDrawn;
+      if (platform::PixelAt(surface, 0, 0) == SMALL_DIAL) ++dialDrawn;
       // At 0 and 30 seconds the blue second needle lies straight over the centre column.
-      if (second % 30 == 0 && surface.PixelAt(20, second == 0 ? 10 : 20) == 0xFF0000FFu)
+      if (second % 30 == 0 && platform::PixelAt(surface, 20, second == 0 ? 10 : 20) == 0xFF0000FFu)
         ++secondNeedleDrawn;
     }
     if (held && LiveGdiObjects() == held) ++objectsBack;
@@ -104,9 +105,9 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
     for (int i = 0; i < SWITCHES; ++i) {
       const bool toLarge = i % 2 == 1;
       const int width = toLarge ? 60 : 40;
-      const raster::PixelRect before = clock.window.Rect();
+      const raster::PixelRect before = clock.window->Rect();
       if (LoadSkin(clock, toLarge ? large : small) && clock.CurrentSkin.dialWidth == width) {
-        const raster::PixelRect rect = clock.window.Rect();
+        const raster::PixelRect rect = clock.window->Rect();
         if (rect.right - rect.left == width && rect.left == before.left && rect.top == before.top)
           ++switched;
       }
@@ -116,7 +117,7 @@ TEST(Soak, TenThousandSkinSwitchesLeaveNothingHeld) {
       // Windows: the window's kept face (one context, bitmap and graphics, made again for each
       // skin) and the four new images remain, nothing more.
       const std::optional<LiveObjects> live = LiveGdiObjects();
-      if (live && *live == LiveObjects{1, 0, 1, 1, 4}) ++objectsBack;
+      if (live && *live == LiveObjects{1, 1, 1, 4}) ++objectsBack;
       if (i + 1 == WARM_UP) {
         warm = ReadMemory();
         warmHandles = HandleCount();

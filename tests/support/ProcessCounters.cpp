@@ -21,7 +21,7 @@ std::optional<std::uint32_t> HandleCount() {
 
 std::optional<LiveObjects> LiveGdiObjects() {
   namespace live = platform::live;
-  return LiveObjects{live::memoryDcs, live::windowDcs, live::bitmaps, live::graphics, live::images};
+  return LiveObjects{live::memoryDcs, live::bitmaps, live::graphics, live::images};
 }
 
 void PumpEvents() {

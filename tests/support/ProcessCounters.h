@@ -17,13 +17,12 @@ std::optional<std::uint32_t> HandleCount();
 // Device contexts, bitmaps, graphics objects and images alive in the platform layer (Windows).
 struct LiveObjects {
   long memoryDcs = 0;
-  long windowDcs = 0;
   long bitmaps = 0;
   long graphics = 0;
   long images = 0;
   bool operator==(const LiveObjects& o) const {
-    return memoryDcs == o.memoryDcs && windowDcs == o.windowDcs && bitmaps == o.bitmaps &&
-           graphics == o.graphics && images == o.images;
+    return memoryDcs == o.memoryDcs && bitmaps == o.bitmaps && graphics == o.graphics &&
+           images == o.images;
   }
 };
 std::optional<LiveObjects> LiveGdiObjects();

@@ -36,7 +36,7 @@ struct SkinInUse {
     now.dialWidth = skin.dialWidth;
     now.dialHeight = skin.dialHeight;
     now.centres = Centres(skin);
-    now.rect = clock.window.Rect();
+    now.rect = clock.window != nullptr ? clock.window->Rect() : raster::PixelRect{};
     now.faceKey = window.FaceKey();
     return now;
   }

@@ -1,4 +1,5 @@
 #include "TestWindow.h"
+#include "PlatformSeam.h"
 
 #include "face/DrawClock.h"
 #include "platform/Surface.h"
@@ -9,7 +10,7 @@ long FirstDifference(const TestWindow& window, const SkinRecord& skin, int hour,
   ComposeFace(skin, hour, minute, second, whole);
   for (int y = 0; y < skin.dialHeight; ++y) {
     for (int x = 0; x < skin.dialWidth; ++x) {
-      if (window.FacePixel(x, y) != whole.PixelAt(x, y)) {
+      if (window.FacePixel(x, y) != window.AsHeld(platform::PixelAt(whole, x, y))) {
         return static_cast<long>(y) * skin.dialWidth + x;
       }
     }
@@ -18,12 +19,15 @@ long FirstDifference(const TestWindow& window, const SkinRecord& skin, int hour,
 }
 
 #ifdef _WIN32
-#include "platform/win32/ClockWindowWin32.h"
-#include "platform/win32/PresentedFaces.h"
+#include "platform/win32/LayeredWindow.h"
 
 #include <windows.h>
 
+#include <cstring>
+#include <map>
+
 namespace {
+
 const wchar_t* WindowClass() {
   static const wchar_t* name = [] {
     WNDCLASSEXW windowClass{};
@@ -36,44 +40,105 @@ const wchar_t* WindowClass() {
   }();
   return name;
 }
+
+// What a layered window was handed: the dirty part of each update laid over the ones before.
+struct Taken {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The test windows' records; windows are made and used on the test's one thread.
+std::map<HWND, Taken>& Records() {
+  static std::map<HWND, Taken> records;
+  return records;
+}
+
+// The system's call, then the part it took copied from the source's DIB section, the right way
+// up; a new size starts afresh.
+BOOL WINAPI RecordUpdate(HWND window, const UPDATELAYEREDWINDOWINFO* info) {
+  if (!UpdateLayeredWindowIndirect(window, info)) return FALSE;
+  DIBSECTION dib{};
+  const auto bitmap = static_cast<HBITMAP>(GetCurrentObject(info->hdcSrc, OBJ_BITMAP));
+  if (GetObjectW(bitmap, sizeof dib, &dib) != sizeof dib || dib.dsBm.bmBits == nullptr) {
+    return TRUE;
+  }
+  Taken& taken = Records()[window];
+  const int width = dib.dsBm.bmWidth;
+  const int height = dib.dsBm.bmHeight;
+  if (taken.width != width || taken.height != height) {
+    taken.width = width;
+    taken.height = height;
+    taken.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  }
+  RECT dirty{0, 0, width, height};
+  if (info->prcDirty != nullptr) dirty = *info->prcDirty;
+  const auto* bits = static_cast<const std::uint8_t*>(dib.dsBm.bmBits);
+  for (int y = dirty.top; y < dirty.bottom; ++y) {
+    const std::size_t stored = static_cast<std::size_t>(height - 1 - y);
+    std::memcpy(&taken.pixels[static_cast<std::size_t>(y) * width + dirty.left],
+                bits + (stored * width + dirty.left) * 4,
+                static_cast<std::size_t>(dirty.right - dirty.left) * 4);
+  }
+  return TRUE;
+}
+
+class CountingWindow : public platform::LayeredWindow {
+ public:
+  explicit CountingWindow(HWND window) : LayeredWindow(window, RecordUpdate) {}
+  void Show(const platform::FaceFrame& frame) override {
+    ++shown;
+    LayeredWindow::Show(frame);
+  }
+  std::uint64_t shown = 0;
+};
+
 }  // namespace
 
-TestWindow::TestWindow(int left, int top, int width, int height) {
-  HWND window = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WindowClass(),
-                                L"", WS_POPUP, left, top, width, height, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+struct TestWindow::Native {
+  HWND handle = nullptr;
+  std::unique_ptr<CountingWindow> window;
+};
+
+TestWindow::TestWindow(int left, int top, int width, int height)
+    : native_(std::make_unique<Native>()) {
   // Left hidden: sizing and UpdateLayeredWindow work the same, and wine maps a shown window slowly.
-  auto* faces = new platform::PresentedFace();
-  platform::KeepPresentedFaces(window, faces);
-  window_ = window;
-  faces_ = faces;
+  native_->handle = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, WindowClass(),
+                                    L"", WS_POPUP, left, top, width, height, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+  native_->window = std::make_unique<CountingWindow>(native_->handle);
 }
+
+TestWindow::TestWindow(int left, int top, int width, int height, ThroughTheSocket)
+    : TestWindow(left, top, width, height) {}
 
 TestWindow::~TestWindow() {
-  platform::KeepPresentedFaces(static_cast<HWND>(window_), nullptr);
-  DestroyWindow(static_cast<HWND>(window_));
-  delete static_cast<platform::PresentedFace*>(faces_);
+  native_->window.reset();
+  Records().erase(native_->handle);
+  DestroyWindow(native_->handle);
 }
 
-platform::ClockWindow TestWindow::Window() const {
-  return platform::WindowOf(static_cast<HWND>(window_));
-}
+platform::ClockWindow* TestWindow::Window() const { return native_->window.get(); }
 
-std::uint64_t TestWindow::FaceKey() const {
-  return static_cast<const platform::PresentedFace*>(faces_)->serial;
-}
+std::uint64_t TestWindow::FaceKey() const { return native_->window->shown; }
 
 std::uint32_t TestWindow::FacePixel(int x, int y) const {
-  const platform::PresentedFace& face = *static_cast<const platform::PresentedFace*>(faces_);
+  const auto found = Records().find(native_->handle);
+  if (found == Records().end()) return 0;
+  const Taken& face = found->second;
   if (x < 0 || y < 0 || x >= face.width || y >= face.height) return 0;
   return face.pixels[static_cast<std::size_t>(y) * face.width + x];
 }
+
+std::uint32_t TestWindow::AsHeld(std::uint32_t facePixel) const { return facePixel; }
 bool TestWindow::ReadScreen(std::vector<std::uint32_t>*, int*, int*) const { return false; }
 bool TestWindow::ShapeIsTheFace() const { return false; }
 
 #else
 #include "FaceWindowSeam.h"
 #include "platform/qt/FaceWindow.h"
+#include "platform/qt/WindowShape.h"
+#include "platform/qt/XDelivery.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -82,6 +147,7 @@ bool TestWindow::ShapeIsTheFace() const { return false; }
 #include <algorithm>
 
 namespace {
+
 // Widgets need an application object; tests make one the first time a window is wanted.
 void EnsureApplication() {
   if (QApplication::instance() != nullptr) return;
@@ -91,50 +157,87 @@ void EnsureApplication() {
   static char* argv[] = {name, nullptr};
   static QApplication application(argc, argv);
 }
+
+class CountingWindow : public platform::FaceWindow {
+ public:
+  explicit CountingWindow(DeliveryPick pick) : FaceWindow(pick) {}
+  void Show(const platform::FaceFrame& frame) override {
+    ++shown;
+    FaceWindow::Show(frame);
+  }
+  std::uint64_t shown = 0;
+};
+
+// The clock's own choice, but on X through the socket.
+std::unique_ptr<platform::FaceDelivery> ThroughSocket(QWindow& window) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (auto x = platform::XDelivery::Attach(window, false)) return x;
+  }
+  return platform::PickDelivery(window);
+}
+
 }  // namespace
 
-TestWindow::TestWindow(int left, int top, int width, int height) {
+struct TestWindow::Native {
+  std::unique_ptr<CountingWindow> window;
+};
+
+namespace {
+
+std::unique_ptr<CountingWindow> Made(int left, int top, int width, int height,
+                                     platform::FaceWindow::DeliveryPick pick) {
   EnsureApplication();
-  auto* window = new platform::FaceWindow();
-  // The tests read back the face the window composed; the window itself needs no copy of it.
-  platform::FaceWindowSeam::KeepFaceCopy(*window);
+  auto window = std::make_unique<CountingWindow>(pick);
   window->setPosition(left, top);
-  window->ResizeToFace(QSize(width, height));
+  window->Resize(width, height);
   window->show();
-  window_ = window;
+  return window;
 }
 
-TestWindow::~TestWindow() { delete static_cast<platform::FaceWindow*>(window_); }
+}  // namespace
 
-platform::ClockWindow TestWindow::Window() const {
-  return platform::WindowOf(*static_cast<platform::FaceWindow*>(window_));
+TestWindow::TestWindow(int left, int top, int width, int height)
+    : native_(std::make_unique<Native>()) {
+  native_->window = Made(left, top, width, height, platform::PickDelivery);
 }
 
-std::uint64_t TestWindow::FaceKey() const {
-  return static_cast<platform::FaceWindow*>(window_)->facesShown();
+TestWindow::TestWindow(int left, int top, int width, int height, ThroughTheSocket)
+    : native_(std::make_unique<Native>()) {
+  native_->window = Made(left, top, width, height, ThroughSocket);
 }
+
+TestWindow::~TestWindow() = default;
+
+platform::ClockWindow* TestWindow::Window() const { return native_->window.get(); }
+
+std::uint64_t TestWindow::FaceKey() const { return native_->window->shown; }
 
 std::uint32_t TestWindow::FacePixel(int x, int y) const {
-  const QImage& face = static_cast<platform::FaceWindow*>(window_)->face();
-  if (!face.valid(x, y)) return 0;
-  return reinterpret_cast<const std::uint32_t*>(face.constScanLine(y))[x];
+  const QImage* face = platform::FaceWindowSeam::Held(*native_->window);
+  if (face == nullptr || !face->valid(x, y)) return 0;
+  return reinterpret_cast<const std::uint32_t*>(face->constScanLine(y))[x];
 }
-#endif
 
-#ifndef _WIN32
+std::uint32_t TestWindow::AsHeld(std::uint32_t facePixel) const {
+  return platform::FaceWindowSeam::HoldsShapedPixels(*native_->window)
+             ? platform::ShapedPixel(facePixel)
+             : facePixel;
+}
+
 bool TestWindow::ShapeIsTheFace() const {
-  const auto* window = static_cast<platform::FaceWindow*>(window_);
-  const QImage& face = window->face();
-  return !window->shape().isEmpty() &&
-         window->shape().xored(platform::VisibleRegion(face, QRegion(face.rect()))).isEmpty();
+  platform::FaceWindow& window = *native_->window;
+  const QImage* face = platform::FaceWindowSeam::Held(window);
+  const QRegion& shape = platform::FaceWindowSeam::Shape(window);
+  return face != nullptr && !shape.isEmpty() &&
+         shape.xored(platform::VisibleRegion(*face, QRegion(face->rect()))).isEmpty();
 }
 
 bool TestWindow::ReadScreen(std::vector<std::uint32_t>* pixels, int* width, int* height) const {
-  auto* window = static_cast<platform::FaceWindow*>(window_);
-  QScreen* screen = window->screen();
+  platform::FaceWindow& window = *native_->window;
+  QScreen* screen = window.screen();
   if (screen == nullptr) return false;
   const QImage shot =
-      screen->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+      screen->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
   if (shot.isNull()) return false;
   *width = shot.width();
   *height = shot.height();

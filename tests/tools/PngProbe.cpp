@@ -3,7 +3,9 @@
 // colour) or "clear" (alpha 0); X,Y may be "mid" for the picture's middle pixel.
 
 #include "platform/Image.h"
+#include "PlatformSeam.h"
 #include "platform/Session.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <cstdio>
@@ -17,7 +19,8 @@ int Channel(std::uint32_t argb, int shift) { return static_cast<int>((argb >> sh
 bool Near(int a, int b) { return std::abs(a - b) <= 24; }
 
 // Premultiplied ARGB from the surface against the expectation; prints a line when it fails.
-bool PixelMatches(const platform::Surface& surface, const std::string& probe) {
+bool PixelMatches(const platform::Surface& surface, int width, int height,
+                  const std::string& probe) {
   const std::size_t equals = probe.find('=');
   if (equals == std::string::npos) {
     std::printf("not a probe: %s\n", probe.c_str());
@@ -25,13 +28,13 @@ bool PixelMatches(const platform::Surface& surface, const std::string& probe) {
   }
   const std::string where = probe.substr(0, equals);
   const std::string colour = probe.substr(equals + 1);
-  int x = surface.Width() / 2;
-  int y = surface.Height() / 2;
+  int x = width / 2;
+  int y = height / 2;
   if (where != "mid" && std::sscanf(where.c_str(), "%d,%d", &x, &y) != 2) {
     std::printf("not a place: %s\n", where.c_str());
     return false;
   }
-  const std::uint32_t got = surface.PixelAt(x, y);
+  const std::uint32_t got = platform::PixelAt(surface, x, y);
   const int alpha = Channel(got, 24);
   bool ok = false;
   if (colour == "opaque") {
@@ -62,7 +65,8 @@ int main(int argc, char** argv) {
   const platform::ImagingSession imaging;
   const platform::ComApartment com;
   const std::string file = argv[1];
-  const platform::ImagePtr image = platform::LoadImageFile(std::wstring(file.begin(), file.end()));
+  const platform::ImagePtr image =
+      platform::LoadImageFile(platform::OpenedFile(std::wstring(file.begin(), file.end())));
   const int width = image ? static_cast<int>(platform::ImageWidth(*image)) : 0;
   const int height = image ? static_cast<int>(platform::ImageHeight(*image)) : 0;
   if (width == 0 || height == 0) {
@@ -70,7 +74,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::Surface surface(width, height);
-  surface.DrawImage(*image, 0, 0, width, height);
+  platform::FaceFrame frame;
+  frame.Draw(*image, 0, 0, width, height);
+  surface.Paint(frame);
   bool ok = true;
   for (int i = 2; i < argc; ++i) {
     const std::string probe = argv[i];
@@ -82,7 +88,7 @@ int main(int argc, char** argv) {
         std::printf("size %dx%d, wanted %s\n", width, height, probe.c_str());
         ok = false;
       }
-    } else if (!PixelMatches(surface, probe)) {
+    } else if (!PixelMatches(surface, width, height, probe)) {
       ok = false;
     }
   }

@@ -79,22 +79,20 @@ void ClockFaceWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ClockFaceWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) escapePressed_ = true;
+  if (event->key() == Qt::Key_Escape) escape_.Pressed();
   FaceWindow::keyPressEvent(event);
 }
 
 void ClockFaceWindow::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
-    const bool pressedHere = escapePressed_;
-    escapePressed_ = false;
-    if (pressedHere) requestExit_();
+    if (escape_.Released()) requestExit_();
     return;
   }
   FaceWindow::keyReleaseEvent(event);
 }
 
 void ClockFaceWindow::focusOutEvent(QFocusEvent* event) {
-  ForgetEscape();
+  escape_.Forget();
   FaceWindow::focusOutEvent(event);
 }
 

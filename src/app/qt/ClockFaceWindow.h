@@ -2,6 +2,7 @@
 // The clock window's input on Linux: a left press drags it, a right press asks for the menu there,
 // Escape released or a close by the window manager asks to end the program.
 
+#include "app/EscapeKey.h"
 #include "app/qt/SecondTicker.h"
 #include "platform/qt/FaceWindow.h"
 
@@ -23,9 +24,8 @@ class ClockFaceWindow : public platform::FaceWindow {
   // Puts the window, at the size the clock window has, in the middle of the primary screen.
   void CentreOnPrimaryScreen();
 
-  // An Escape pressed here whose release goes elsewhere (the focus moved, a menu opened) is no
-  // longer one whose release ends the clock.
-  void ForgetEscape() { escapePressed_ = false; }
+  // A menu opens: an Escape pressed before it is the menu's.
+  void ForgetEscape() { escape_.Forget(); }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -42,8 +42,7 @@ class ClockFaceWindow : public platform::FaceWindow {
   std::function<void(QPoint)> openMenu_;
   // Set while we move the window ourselves, where no window manager can do it for us.
   bool dragging_ = false;
-  // The release of an Escape pressed elsewhere (the one that closed the menu) ends nothing.
-  bool escapePressed_ = false;
+  EscapeKey escape_;
   bool shownOnce_ = false;
   QPoint grabOffset_;
 };

@@ -29,7 +29,7 @@ const char NO_TRAY_LINE[] =
 ClockShell::ClockShell()
     : window_([this] { RunExitSequence(); }, [this](QPoint at) { menu_.popup(at); }),
       ticker_(clock_) {
-  clock_.window = platform::WindowOf(window_);
+  clock_.window = &window_;
   // Real X ids before anything is shown, so the window's states can be set while it is unmapped.
   window_.winId();
   window_.SkipTaskbarAndPager();
@@ -39,7 +39,7 @@ ClockShell::ClockShell()
 
 ClockShell::~ClockShell() {
   ticker_.Stop();
-  clock_.window = {};
+  clock_.window = nullptr;
 }
 
 bool ClockShell::Start() {

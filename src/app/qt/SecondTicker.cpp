@@ -1,8 +1,5 @@
 #include "app/qt/SecondTicker.h"
 
-#include "face/TimeSample.h"
-#include "platform/qt/FaceWindow.h"
-
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -10,24 +7,8 @@
 #include <cstdint>
 #include <ctime>
 
-namespace {
-
-constexpr long long NANOSECONDS = 1'000'000'000;
-
-// The whole second a reading of the wall clock falls in, before 1970 too.
-long long SecondOf(long long now) { return now / NANOSECONDS - (now % NANOSECONDS < 0 ? 1 : 0); }
-
-TimeSample SampleOfSecond(long long second) { return SampleAt(static_cast<std::time_t>(second)); }
-
-}  // namespace
-
-long long SecondTicker::SystemTime() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<long long>(now.tv_sec) * NANOSECONDS + now.tv_nsec;
-}
-
-SecondTicker::SecondTicker(const Clock& clock, WallClock now) : clock_(clock), now_(now) {
+SecondTicker::SecondTicker(const Clock& clock, WallClock now)
+    : plan_(clock, now, TickPlan::Ahead::AFTER_SHOWING), now_(now) {
   timer_ = ::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (timer_ < 0) return;
   notifier_ = std::make_unique<QSocketNotifier>(timer_, QSocketNotifier::Read);
@@ -43,7 +24,7 @@ SecondTicker::~SecondTicker() {
 void SecondTicker::Start() {
   if (timer_ < 0) return;
   started_ = true;
-  Arm();
+  Arm(WholeSecondAfter(now_()));
   notifier_->setEnabled(true);
 }
 
@@ -55,10 +36,10 @@ void SecondTicker::Stop() {
   ::timerfd_settime(timer_, 0, &disarmed, nullptr);
 }
 
-void SecondTicker::Arm() {
-  const long long second = SecondOf(now_());
+void SecondTicker::Arm(const WallTime& due) {
   itimerspec next{};
-  next.it_value.tv_sec = static_cast<std::time_t>(second + 1);
+  next.it_value.tv_sec = static_cast<std::time_t>(due.second);
+  next.it_value.tv_nsec = due.nanosecond;
   const int flags = TFD_TIMER_ABSTIME | (cancelOnSet_ ? TFD_TIMER_CANCEL_ON_SET : 0);
   if (::timerfd_settime(timer_, flags, &next, nullptr) != 0 && cancelOnSet_ && errno == EINVAL) {
     // A kernel without cancel-on-set still ticks on the second, and a wake after a set clock
@@ -67,21 +48,14 @@ void SecondTicker::Arm() {
     ::timerfd_settime(timer_, TFD_TIMER_ABSTIME, &next, nullptr);
   }
   // The clock set back between reading it and arming would leave the wait aimed at the old
-  // time, unseen by the kernel: aim again.
-  if (SecondOf(now_()) < second) Arm();
+  // time, unseen by the kernel: aim at the new clock's next second.
+  const WallTime now = now_();
+  if (now.second < due.second && now.second + 1 < due.second) Arm(WholeSecondAfter(now));
 }
 
 void SecondTicker::Tick(bool redraw) {
-  const long long second = SecondOf(now_());
-  if (redraw || second != shownSecond_) {
-    clock_.DrawAt(SampleOfSecond(second));
-    shownSecond_ = second;
-    // Right after the face is shown, while the process is awake anyway: the next wake is then
-    // the one a second, and what it must do before the face is on screen is small.
-    const platform::ComposeOnly ahead(clock_.window);
-    clock_.DrawAt(SampleOfSecond(second + 1));
-  }
-  if (started_) Arm();
+  const WallTime due = plan_.Wake(redraw);
+  if (started_) Arm(due);
 }
 
 void SecondTicker::OnWake() {

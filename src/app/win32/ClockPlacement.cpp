@@ -1,9 +1,6 @@
-// Where the Windows clock sits: centred on the primary screen at start, and again after a display
-// change that leaves it on no monitor; on a monitor of another scale, at the dial's size still.
+#include "app/win32/ClockPlacement.h"
 
 #include "app/Placement.h"
-#include "app/win32/ClockShell.h"
-#include "platform/win32/ClockWindowWin32.h"
 
 #include <vector>
 
@@ -45,12 +42,12 @@ void TakeSuggestedPosition(HWND window, const RECT& suggested) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ShowClockWindow(const Clock& clock, SecondTimer& ticker) {
-  const HWND window = platform::HandleOf(clock.window);
+void ShowClockWindow(HWND window, SecondTicker& ticker) {
   CentreClockWindow(window);
   ShowWindow(window, SW_SHOWNORMAL);
   UpdateWindow(window);
-  ticker.Tick(clock, true);
+  ticker.Start(window);
+  ticker.Tick(true);
 }
 
 // lParam 2, not the cursor's place: the window system takes the drag from the mouse itself.

@@ -1,9 +1,12 @@
+#include "app/win32/RunClock.h"
+
 #include "app/LoadSkin.h"
 #include "app/Shell.h"
+#include "app/win32/ClockPlacement.h"
 #include "app/win32/ClockShell.h"
+#include "app/win32/WndProc.h"
 
 #include "platform/Files.h"
-#include "platform/win32/ClockWindowWin32.h"
 #include "platform/win32/Guards.h"
 #include "skin/SkinFolder.h"
 
@@ -71,7 +74,7 @@ int RunClock(HINSTANCE instance) {
   const HWND window =
       CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, CLASS_NAME, nullptr,
                       WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, instance, &shell);
-  shell.clock.window = platform::WindowOf(window);
+  shell.TakeWindow(window);
   ShowWindow(window, SW_HIDE);
   // Made before the menu, so that at the end the menu goes first, then the timer, the class and
   // COM, in that order.
@@ -80,6 +83,6 @@ int RunClock(HINSTANCE instance) {
   shell.ClockMenu = menu.Get();
   if (!BuildMenu(shell)) return FailStart(window);
 
-  ShowClockWindow(shell.clock, shell.ticker);
-  return RunTickingLoop(shell.clock, shell.ticker);
+  ShowClockWindow(window, shell.ticker);
+  return RunTickingLoop(shell.ticker);
 }

@@ -1,12 +1,13 @@
+#include "app/win32/WndProc.h"
+
 #include "app/LoadSkin.h"
 #include "app/Shell.h"
+#include "app/win32/ClockPlacement.h"
 #include "app/win32/ClockShell.h"
-
-#include "platform/win32/ClockWindowWin32.h"
+#include "app/win32/EscapeMessages.h"
+#include "platform/win32/LayeredWindow.h"
 
 #include <ctime>
-#include <cwchar>
-#include <utility>
 
 namespace {
 
@@ -19,29 +20,6 @@ ClockShell* ShellOf(HWND window) {
 UINT TaskbarCreatedMessage() {
   static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
   return message;
-}
-
-// The balloon told the user once at start; a restarted shell gets the icon without it.
-void ReAddTrayIcon(const ClockShell& shell) {
-  NOTIFYICONDATAW again = shell.TrayIconData;
-  again.uFlags &= ~static_cast<UINT>(NIF_INFO);
-  shell.Calls().notifyIcon(NIM_ADD, &again);
-}
-
-void CopyText(wchar_t* field, std::size_t capacity, const wchar_t* text) {
-  std::wcsncpy(field, text, capacity);
-  field[capacity - 1] = L'\0';
-}
-
-// The icon's balloon, once, with the warning sign; with no tray there is nowhere else a program
-// without a console may say it, and the skin in use stays either way.
-void ShowRefusal(const ClockShell& shell, const std::wstring& text) {
-  NOTIFYICONDATAW balloon = shell.TrayIconData;
-  balloon.uFlags = NIF_INFO;
-  CopyText(balloon.szInfoTitle, ARRAYSIZE(balloon.szInfoTitle), REFUSED_TITLE);
-  CopyText(balloon.szInfo, ARRAYSIZE(balloon.szInfo), text.c_str());
-  balloon.dwInfoFlags = NIIF_WARNING;
-  shell.Calls().notifyIcon(NIM_MODIFY, &balloon);
 }
 
 void RunExitSequence(ClockShell& shell) {
@@ -80,78 +58,9 @@ void HandleCommand(ClockShell& shell, WPARAM wParam) {
 
 // At once when the clock jumps or the machine wakes: the wait for the next tick is measured afresh
 // from the wall clock.
-void RedrawNow(ClockShell& shell) { shell.ticker.Tick(shell.clock, true); }
+void RedrawNow(ClockShell& shell) { shell.ticker.Tick(true); }
 
 }  // namespace
-
-ClockShell::~ClockShell() {
-  const HWND window = platform::HandleOf(clock.window);
-  if (window != nullptr && IsWindow(window)) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  ReleaseSkinImages(clock.CurrentSkin);
-}
-
-void AppendCatalogue(HMENU menu, const SkinCatalogue& catalogue) {
-  HMENU list = menu;
-  for (const MenuEntry& entry : catalogue.entries) {
-    const auto identifier = static_cast<UINT_PTR>(entry.identifier);
-    switch (entry.kind) {
-      case MenuEntryKind::LIST:
-        // Destroyed with the menu it is appended to.
-        list = CreatePopupMenu();
-        if (list == nullptr) {
-          list = menu;
-        } else {
-          AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(list),
-                      entry.text.c_str());
-        }
-        break;
-      case MenuEntryKind::SKIN: AppendMenuW(list, MF_STRING, identifier, entry.text.c_str()); break;
-      case MenuEntryKind::BREAK: AppendMenuW(menu, MF_MENUBARBREAK, identifier, nullptr); break;
-      case MenuEntryKind::EXIT: AppendMenuW(menu, MF_STRING, identifier, entry.text.c_str()); break;
-    }
-  }
-}
-
-namespace {
-
-HMENU ListOf(HMENU menu, const SkinEntryPlace& place) {
-  return place.inList ? GetSubMenu(menu, static_cast<int>(place.list)) : menu;
-}
-
-}  // namespace
-
-void MarkSkinInUse(ClockShell& shell, std::int32_t identifier) {
-  if (shell.ClockMenu == nullptr || shell.SkinCommandTable.empty()) return;
-  const std::size_t skins = shell.SkinCommandTable.size();
-  // A radio group lies within one menu: the list that held the mark gives it up. By position, as
-  // a search by identifier would make a long list cost its square.
-  if (shell.markedSkin != 0 && shell.markedSkin != identifier) {
-    const SkinEntryPlace before = PlaceOfSkinEntry(shell.markedSkin, skins);
-    CheckMenuItem(ListOf(shell.ClockMenu, before), static_cast<UINT>(before.position),
-                  MF_BYPOSITION | MF_UNCHECKED);
-  }
-  const SkinEntryPlace place = PlaceOfSkinEntry(identifier, skins);
-  CheckMenuRadioItem(ListOf(shell.ClockMenu, place), 0, static_cast<UINT>(place.count - 1),
-                     static_cast<UINT>(place.position), MF_BYPOSITION);
-  shell.markedSkin = identifier;
-}
-
-void AddTrayIcon(ClockShell& shell, HWND window) {
-  NOTIFYICONDATAW& icon = shell.TrayIconData;
-  icon = {};
-  icon.cbSize = TRAY_RECORD_SIZE;
-  icon.hWnd = window;
-  icon.uID = TRAY_ICON_ID;
-  icon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
-  icon.uCallbackMessage = WM_TRAY_NOTIFY;
-  icon.hIcon = LoadIconW(shell.AppInstance, MAKEINTRESOURCEW(ICON_RESOURCE));
-  CopyText(icon.szTip, ARRAYSIZE(icon.szTip), TRAY_TIP);
-  CopyText(icon.szInfo, ARRAYSIZE(icon.szInfo), BALLOON_TEXT);
-  icon.uTimeout = 0;
-  CopyText(icon.szInfoTitle, ARRAYSIZE(icon.szInfoTitle), BALLOON_TITLE);
-  icon.dwInfoFlags = NIIF_INFO;
-  shell.Calls().notifyIcon(NIM_ADD, &icon);
-}
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // The first message a window gets that carries its creation data.
@@ -161,32 +70,25 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   }
   ClockShell* const shell = ShellOf(window);
   if (shell == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (EscapeEnds(shell->escape, message, wParam)) {
+    RunExitSequence(*shell);
+    return 0;
+  }
   switch (message) {
     case WM_CREATE: AddTrayIcon(*shell, window); return 0;
     case WM_DESTROY: RunExitSequence(*shell); return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) shell->escapeDown = true;
-      return DefWindowProcW(window, message, wParam, lParam);
-    case WM_KEYUP:
-      if (wParam == VK_ESCAPE && std::exchange(shell->escapeDown, false)) {
-        RunExitSequence(*shell);
-      }
-      return 0;
-    case WM_ENTERMENULOOP: shell->ticker.EnterModal(window); [[fallthrough]];
-    case WM_KILLFOCUS:
-      // A press whose release goes elsewhere (another window, the menu) is no longer ours.
-      shell->escapeDown = false;
-      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_KEYUP: return 0;
+    case WM_ENTERMENULOOP:
     case WM_ENTERSIZEMOVE:
-      // The move's loop, like the menu's, waits for no timer of ours but dispatches WM_TIMER.
-      shell->ticker.EnterModal(window);
+      // The menu's and the move's loops wait for no timer of ours but dispatch WM_TIMER.
+      shell->ticker.EnterModal();
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_EXITMENULOOP:
     case WM_EXITSIZEMOVE:
-      shell->ticker.LeaveModal(shell->clock);
+      shell->ticker.LeaveModal();
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_COMMAND: HandleCommand(*shell, wParam); return 0;
-    case WM_TIMER: shell->ticker.Tick(shell->clock, false); return 0;
+    case WM_TIMER: shell->ticker.Tick(false); return 0;
     case WM_LBUTTONDOWN: DragClockWindow(window); return 0;
     case WM_TRAY_NOTIFY:
       if (LOWORD(lParam) == WM_LBUTTONUP || LOWORD(lParam) == WM_RBUTTONUP) {

@@ -1,34 +1,18 @@
 #include "platform/qt/FaceChange.h"
 
 #include "platform/Surface.h"
+#include "platform/qt/FacePaint.h"
 #include "platform/qt/WindowShape.h"
-
-#include <QPointF>
 
 #include <algorithm>
 
 namespace platform {
 
-raster::PlacedDraw PlacedOf(const FaceDraw& draw) {
-  const QPointF corners[4] = {
-      draw.world.map(draw.target.topLeft()), draw.world.map(draw.target.topRight()),
-      draw.world.map(draw.target.bottomRight()), draw.world.map(draw.target.bottomLeft())};
-  raster::PlacedDraw placed;
-  placed.key = draw.key;
-  placed.outline = draw.outline;
-  for (int i = 0; i < 4; ++i) placed.quad.corners[i] = {corners[i].x(), corners[i].y()};
-  return placed;
-}
-
-QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
-                       QSize face) {
-  std::vector<raster::PlacedDraw> had;
-  std::vector<raster::PlacedDraw> has;
-  for (const FaceDraw& draw : before) had.push_back(PlacedOf(draw));
-  for (const FaceDraw& draw : after) has.push_back(PlacedOf(draw));
+QRegion FindFaceChange(const std::vector<raster::PlacedDraw>& before,
+                       const std::vector<raster::PlacedDraw>& after, QSize face) {
   std::vector<QRect> rects;
   for (const raster::PixelRect& r :
-       raster::ChangedArea(had, has, face.width(), face.height(), DrawReach())) {
+       raster::ChangedArea(before, after, face.width(), face.height(), DrawReach())) {
     rects.emplace_back(r.left, r.top, r.right - r.left, r.bottom - r.top);
   }
   // Banded as setRects takes it, with no merging afresh.

@@ -2,8 +2,9 @@
 // From one face to the next: which pixels can differ, and which of those the window system must
 // be handed.
 
+#include "platform/FaceFrame.h"
 #include "raster/FaceArea.h"
-#include "platform/qt/SurfaceQt.h"
+#include "raster/Resample.h"
 
 #include <QImage>
 #include <QRegion>
@@ -16,14 +17,11 @@
 
 namespace platform {
 
-// The draw as the portable change finding sees it: its picture's key and its rotated target.
-raster::PlacedDraw PlacedOf(const FaceDraw& draw);
-
 // The pixels a draw that differs covered before or covers now, in bands of rows. Draws are
 // compared in order; a draw is the same when its picture and its footprint are. A draw puts down
 // each pixel alike however the area cuts it, so these are all that must be painted again.
-QRegion FindFaceChange(const std::vector<FaceDraw>& before, const std::vector<FaceDraw>& after,
-                       QSize face);
+QRegion FindFaceChange(const std::vector<raster::PlacedDraw>& before,
+                       const std::vector<raster::PlacedDraw>& after, QSize face);
 
 // The region of rectangles that do not overlap, in any order and of any heights.
 QRegion RegionOf(std::vector<QRect> rects);
@@ -43,7 +41,6 @@ class FacePatch {
     const QRect& r = rects_[index];
     return pixels_.data() + starts_[index] + static_cast<std::size_t>(y - r.top()) * r.width();
   }
-  std::size_t HeldBytes() const { return pixels_.capacity() * sizeof(std::uint32_t); }
   // Lets the memory go.
   void Release() { *this = FacePatch(); }
   // Every pixel transparent.
@@ -55,6 +52,9 @@ class FacePatch {
   std::vector<QRect> rects_;
   std::vector<std::size_t> starts_;
   std::vector<std::uint32_t> pixels_;
+
+  // Tests read how much it holds.
+  friend struct FaceWindowSeam;
 };
 
 // Where a rectangle of a patch differs from what the window system holds.

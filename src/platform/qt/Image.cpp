@@ -1,7 +1,7 @@
 #include "platform/Image.h"
 
 #include "raster/ImageCheck.h"
-#include "platform/qt/ImageQt.h"
+#include "platform/qt/Image.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -20,6 +20,13 @@ std::uint32_t ImageWidth(const Image& image) {
 
 std::uint32_t ImageHeight(const Image& image) {
   return static_cast<std::uint32_t>(image.picture().isNull() ? 0 : image.picture().height());
+}
+
+// Qt never gives two images' pixels one key.
+std::int64_t ImageKey(const Image& image) { return image.picture().cacheKey(); }
+
+std::shared_ptr<const raster::PictureOutline> ImageOutline(const Image& image) {
+  return image.outline();
 }
 
 namespace {
@@ -102,10 +109,8 @@ ImagePtr DecodePicture(PictureFile file) {
   return ImagePtr(new (std::nothrow) Image(std::move(picture)));
 }
 
-ImagePtr LoadImageFile(OpenedFile file) { return DecodePicture(ReadPictureFile(std::move(file))); }
-
-ImagePtr LoadImageFile(const std::wstring& path) { return LoadImageFile(OpenedFile(path)); }
-
+// Declared for the tests and benchmarks (tests/support/PlatformSeam.h), which need pictures of
+// their own without a file.
 ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
   QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < height; ++y) {

@@ -159,7 +159,7 @@ void WindowPut::Put(const QImage& image, const QRegion& area) {
                   depth_, static_cast<std::uint32_t>(r.width()) * r.height() * 4, bits);
   };
   const bool packed = image.bytesPerLine() == image.width() * 4;
-  for (const QRect& rect : area& image.rect()) {
+  for (const QRect& rect : (area & image.rect())) {
     if (packed && rect.width() == image.width()) {
       // Whole rows lie one after another: as many at once as a request holds.
       const int rows = std::max<int>(1, static_cast<int>(requestBytes_ / image.bytesPerLine()));

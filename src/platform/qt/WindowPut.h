@@ -23,7 +23,9 @@ std::vector<QRect> JoinedRects(const QRegion& area, std::int64_t waste);
 
 class WindowPut {
  public:
-  WindowPut() = default;
+  // With `mayShare` false, images are made in the clock's own memory and go through the socket,
+  // as to a server that cannot read it.
+  explicit WindowPut(bool mayShare = true) : shareTried_(!mayShare) {}
   ~WindowPut();
   WindowPut(const WindowPut&) = delete;
   WindowPut& operator=(const WindowPut&) = delete;
@@ -31,8 +33,6 @@ class WindowPut {
   // False, and nothing sent, where the window cannot take the face's pixels as they are: off X,
   // or a depth or byte order other than 32-bit pixels in this machine's order.
   bool Attach(xcb_window_t window);
-  bool attached() const { return gc_ != 0; }
-  xcb_window_t window() const { return window_; }
   // Sends nothing from now on.
   void Detach();
   // A premultiplied image of `size` for the face, in memory the server reads where it can.
@@ -41,8 +41,6 @@ class WindowPut {
   // in the window: from the shared segment when `image` is the one MakeImage put there, else in
   // requests the server takes through the socket.
   void Put(const QImage& image, const QRegion& area);
-  // Whether the last image made lies in shared memory.
-  bool shared() const { return shared_ != nullptr; }
 
  private:
   xcb_connection_t* connection_ = nullptr;
@@ -55,9 +53,6 @@ class WindowPut {
   bool shareable_ = false;
   std::uint32_t segment_ = 0;
   const uchar* shared_ = nullptr;
-
-  // Tests send through the socket as to a server that cannot share memory.
-  friend struct FaceWindowSeam;
   // Parts of rows laid out as a request takes them.
   std::vector<std::uint32_t> gathered_;
 };

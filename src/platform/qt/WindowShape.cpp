@@ -13,7 +13,7 @@ QRegion VisibleRegion(const QImage& face, const QRegion& area) {
   // One band per row, its runs left to right: the banded order setRects takes as it is, where
   // adding rectangles one by one would merge the region afresh each time.
   std::vector<QRect> runs;
-  for (const QRect& rect : area& face.rect()) {
+  for (const QRect& rect : (area & face.rect())) {
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
       const auto* row = reinterpret_cast<const quint32*>(face.constScanLine(y));
       int x = rect.left();

@@ -113,25 +113,6 @@ using MenuHandle = UniqueHandle<MenuTraits>;
 using MemoryDc = UniqueHandle<MemoryDcTraits>;
 using Bitmap = UniqueHandle<BitmapTraits>;
 
-// A window's device context, from GetDC to ReleaseDC.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {
-    if (dc_ != nullptr) ++live::windowDcs;
-  }
-  ~WindowDc() {
-    if (dc_ != nullptr && ReleaseDC(window_, dc_)) --live::windowDcs;
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-
-  HDC Get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
 // An object selected into a device context, the one it replaced selected back at the end.
 class Selection {
  public:

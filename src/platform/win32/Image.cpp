@@ -1,7 +1,7 @@
 #include "platform/Image.h"
 
 #include "raster/ImageCheck.h"
-#include "platform/win32/ImageWin32.h"
+#include "platform/win32/Image.h"
 #include "platform/win32/LiveObjects.h"
 
 #include <objidl.h>
@@ -31,6 +31,10 @@ void ImageDeleter::operator()(Image* image) const noexcept { delete image; }
 
 std::uint32_t ImageWidth(const Image& image) { return image.picture().GetWidth(); }
 std::uint32_t ImageHeight(const Image& image) { return image.picture().GetHeight(); }
+std::int64_t ImageKey(const Image& image) { return image.key(); }
+std::shared_ptr<const raster::PictureOutline> ImageOutline(const Image& image) {
+  return image.outline();
+}
 
 namespace {
 
@@ -136,10 +140,8 @@ ImagePtr DecodePicture(PictureFile file) {
   return DecodeImage(std::move(bytes));
 }
 
-ImagePtr LoadImageFile(OpenedFile file) { return DecodePicture(ReadPictureFile(std::move(file))); }
-
-ImagePtr LoadImageFile(const std::wstring& path) { return LoadImageFile(OpenedFile(path)); }
-
+// Declared for the tests and benchmarks (tests/support/PlatformSeam.h), which need pictures of
+// their own without a file.
 ImagePtr MakeImage(int width, int height, const std::uint32_t* pixels) {
   auto bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppPARGB);
   Gdiplus::BitmapData data{};

@@ -7,7 +7,6 @@
 namespace platform::live {
 
 inline std::atomic<long> memoryDcs{0};
-inline std::atomic<long> windowDcs{0};
 inline std::atomic<long> bitmaps{0};
 inline std::atomic<long> graphics{0};
 inline std::atomic<long> images{0};

@@ -1,10 +1,11 @@
 // The window procedure driven through a real window of its own class, and the tray record.
 
-#include "app/win32/ClockShell.h"
+#include "app/win32/WndProc.h"
 
+#include "app/win32/ClockShell.h"
 #include "face/TimeSample.h"
+#include "platform/WallClock.h"
 #include "raster/ImageCheck.h"
-#include "platform/win32/ClockWindowWin32.h"
 #include "ShellCallsSeam.h"
 #include "SkinFiles.h"
 
@@ -36,7 +37,8 @@ class ClockWindowProc : public ::testing::Test {
     window_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"WndProcTestCls", nullptr, 0, 0, 0, 100, 100,
                               nullptr, nullptr, shell_.AppInstance, &shell_);
     ASSERT_NE(window_, nullptr);
-    shell_.clock.window = platform::WindowOf(window_);
+    shell_.TakeWindow(window_);
+    shell_.ticker.Start(window_);
     shell_.SkinCommandTable = {{5121, L"NoSuchSkinA"}, {5122, L"NoSuchSkinB"}};
     DrainQuit();
   }
@@ -57,11 +59,10 @@ class ClockWindowProc : public ::testing::Test {
   }
   static void DrainQuit() { TakeQuit(); }
 
-  // Milliseconds past the wall clock's whole second.
+  // The wall clock's whole second, and the milliseconds past it.
+  static long long CurrentSecond() { return platform::WallClockNow().second; }
   static int PastTheSecond() {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    return static_cast<int>(ms % 1000);
+    return static_cast<int>(platform::WallClockNow().nanosecond / 1'000'000);
   }
 
   enum class Came { WAITABLE, WINDOW_TIMER, NOT_WITHIN_3_S };
@@ -101,16 +102,17 @@ class ClockWindowProc : public ::testing::Test {
   void ExpectTickInTheNextSecond(const char* what, UINT message, WPARAM wParam, Came path) {
     Disarm();
     while (PastTheSecond() < 600 || PastTheSecond() > 650) Sleep(1);
-    const long long sentIn = SecondTimer::CurrentSecond();
+    const long long sentIn = CurrentSecond();
     SendMessageW(window_, message, wParam, 0);
     Came came = WaitForTick();
-    if (came == Came::WAITABLE && SecondTimer::CurrentSecond() == sentIn) {
-      EXPECT_GE(PastTheSecond(), 1000 - ComposeLead::MOST / 10'000) << what << ": woke too early";
-      shell_.ticker.Tick(shell_.clock, false);
+    if (came == Came::WAITABLE && CurrentSecond() == sentIn) {
+      EXPECT_GE(PastTheSecond(), 1000 - PrepareLead::MOST / 1'000'000)
+          << what << ": woke too early";
+      shell_.ticker.Tick(false);
       came = WaitForTick();
     }
     EXPECT_EQ(came, path) << what;
-    const long long cameIn = SecondTimer::CurrentSecond();
+    const long long cameIn = CurrentSecond();
     const int phase = PastTheSecond();
     EXPECT_EQ(cameIn, sentIn + 1) << what;
     // Loose enough for a loaded machine, tight enough that a whole-second wait fails.
@@ -320,9 +322,7 @@ TEST_F(ClockWindowProc, OnlyTheReleaseOfAnEscapePressedOnTheClockEnds) {
 
 TEST_F(ClockWindowProc, EveryTickReArmsTheClockTimerForTheNextSecond) {
   // A waitable timer is there to be had under wine as on every Windows the program runs on.
-  ASSERT_NE(shell_.ticker.Path(), TickPath::WINDOW_TIMER);
-  std::printf("ticks on the %s waitable timer\n",
-              shell_.ticker.Path() == TickPath::HIGH_RESOLUTION ? "high-resolution" : "plain");
+  ASSERT_NE(shell_.ticker.Waitable(), nullptr);
   ExpectTimerArmedForTheNextSecond("the clock's tick", WM_TIMER, CLOCK_TIMER_ID);
   // A foreign timer id is handled like the clock's.
   ExpectTimerArmedForTheNextSecond("another timer's tick", WM_TIMER, 7);
@@ -434,7 +434,7 @@ TEST_F(ClockWindowProc, RepeatedExitSequencesAreHarmless) {
 TEST_F(ClockWindowProc, TheWindowTakesADialLargerThanTheScreen) {
   const int side = GetSystemMetrics(SM_CXMAXTRACK) + 500;
   ASSERT_LE(side, static_cast<int>(raster::MAX_PICTURE_SIDE));
-  shell_.clock.window.Resize(side, side + 1);
+  shell_.clock.window->Resize(side, side + 1);
   RECT now{};
   GetWindowRect(window_, &now);
   EXPECT_EQ(now.right - now.left, side);

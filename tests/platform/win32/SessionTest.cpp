@@ -1,7 +1,9 @@
 // GDI+ and COM sessions: each ends only what it began.
 
 #include "platform/Image.h"
+#include "PlatformSeam.h"
 #include "platform/Session.h"
+#include "platform/FaceFrame.h"
 #include "platform/Surface.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +20,10 @@ std::uint32_t DrawnPixel() {
   const std::uint32_t red = 0xFFFF0000u;
   const platform::ImagePtr image = platform::MakeImage(1, 1, &red);
   platform::Surface surface(2, 2);
-  surface.DrawImage(*image, 0, 0, 1, 1);
-  return surface.PixelAt(0, 0);
+  platform::FaceFrame frame;
+  frame.Draw(*image, 0, 0, 1, 1);
+  surface.Paint(frame);
+  return platform::PixelAt(surface, 0, 0);
 }
 
 // The test program holds a session of its own throughout; a second one, begun and ended, leaves

@@ -18,7 +18,7 @@ int RunPreview(PreviewSession& session) {
   ClockFaceWindow window([] { QCoreApplication::exit(0); });
   window.setTitle(QStringLiteral("skinclock-skin preview: ") +
                   QString::fromStdWString(session.Folder()));
-  clock.window = platform::WindowOf(window);
+  clock.window = &window;
   window.winId();
   SecondTicker ticker(clock);
 
@@ -55,7 +55,7 @@ int RunPreview(PreviewSession& session) {
   const int status = QGuiApplication::exec();
   ticker.Stop();
   ReleaseSkinImages(clock.CurrentSkin);
-  clock.window = {};
+  clock.window = nullptr;
   return status;
 }
 

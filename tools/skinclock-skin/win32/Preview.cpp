@@ -5,12 +5,15 @@
 
 #include "../SkinTool.h"
 #include "../ToolPlatform.h"
-#include "app/win32/ClockShell.h"
-#include "platform/win32/ClockWindowWin32.h"
+#include "app/EscapeKey.h"
+#include "app/win32/ClockPlacement.h"
+#include "app/win32/EscapeMessages.h"
+#include "app/win32/SecondTicker.h"
 #include "platform/win32/Guards.h"
+#include "platform/win32/LayeredWindow.h"
 
 #include <memory>
-#include <utility>
+#include <optional>
 
 namespace tool {
 
@@ -19,15 +22,16 @@ namespace {
 const wchar_t CLASS_NAME[] = L"SkinPreviewCls";
 constexpr UINT_PTR RELOAD_TIMER_ID = CLOCK_TIMER_ID + 1;
 
-// The preview's own clock object, handed to its window as the creation data.
+// The preview's own clock object, handed to its window as the creation data. The window's kept
+// face goes before the clock's images, and both while GDI+ runs.
 struct PreviewClock {
   explicit PreviewClock(PreviewSession& s) : session(s) {}
   // CurrentSkin and the preview window.
   Clock clock;
-  SecondTimer ticker;
+  std::optional<platform::LayeredWindow> window;
+  SecondTicker ticker{clock};
   PreviewSession& session;
-  // Set while an Escape pressed on the preview is down; its release ends the preview.
-  bool escapeDown = false;
+  EscapeKey escape;
 };
 
 LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -37,27 +41,27 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
   auto* const preview = reinterpret_cast<PreviewClock*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (preview == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  if (EscapeEnds(preview->escape, message, wParam)) {
+    DestroyWindow(window);
+    return 0;
+  }
   switch (message) {
     case WM_TIMER:
       if (wParam == RELOAD_TIMER_ID) {
         KillTimer(window, RELOAD_TIMER_ID);
         if (preview->session.Reload(preview->clock)) CentreClockWindow(window);
       } else {
-        preview->ticker.Tick(preview->clock, false);
+        preview->ticker.Tick(false);
       }
       return 0;
     case WM_ENTERSIZEMOVE:
-      preview->ticker.EnterModal(window);
+      preview->ticker.EnterModal();
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_EXITSIZEMOVE:
-      preview->ticker.LeaveModal(preview->clock);
+      preview->ticker.LeaveModal();
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_KEYDOWN:
-      if (wParam == VK_ESCAPE) preview->escapeDown = true;
-      return 0;
-    case WM_KEYUP:
-      if (wParam == VK_ESCAPE && std::exchange(preview->escapeDown, false)) DestroyWindow(window);
-      return 0;
+    case WM_KEYUP: return 0;
     case WM_LBUTTONDOWN: DragClockWindow(window); return 0;
     case WM_GETMINMAXINFO:
       platform::AllowFaceSizedWindow(*reinterpret_cast<MINMAXINFO*>(lParam));
@@ -154,7 +158,7 @@ int RunLoop(HWND window, PreviewClock& preview, FolderWatches& watches) {
     const DWORD woken =
         MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (watched == 1 && woken == WAIT_OBJECT_0) {
-      preview.ticker.Tick(preview.clock, false);
+      preview.ticker.Tick(false);
     } else if (woken >= WAIT_OBJECT_0 + watched && woken < WAIT_OBJECT_0 + count) {
       const HANDLE signalled = handles[woken - WAIT_OBJECT_0];
       FindNextChangeNotification(signalled);
@@ -190,13 +194,14 @@ int RunPreview(PreviewSession& session) {
     PrintErrorLine(L"skinclock-skin: the preview window could not be made");
     return EXIT_REFUSED;
   }
-  preview.clock.window = platform::WindowOf(window);
+  preview.window.emplace(window);
+  preview.clock.window = &*preview.window;
   const platform::TimerScope timer(window, CLOCK_TIMER_ID);
   session.Reload(preview.clock);
   // The folder and all below it, and the folder above; a file the settings name elsewhere (../)
   // goes unwatched.
   FolderWatches watches(session);
-  ShowClockWindow(preview.clock, preview.ticker);
+  ShowClockWindow(window, preview.ticker);
   SetForegroundWindow(window);
   const int status = RunLoop(window, preview, watches);
   ReleaseSkinImages(preview.clock.CurrentSkin);
