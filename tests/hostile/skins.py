@@ -130,8 +130,9 @@ def body(extra):
 
 
 def reasonable(size):
-    """A clock a stranger might well make: a dial of `size` px and needles to match."""
-    names, files = pictures(dial=disc(size, (230, 230, 220)), hour=bar(size // 40, size * 3 // 10, (20, 20, 20)),
+    """A clock a stranger might well make: a square dial of `size` px and needles to match."""
+    names, files = pictures(dial=bar(size, size, (230, 230, 220)),
+                            hour=bar(size // 40, size * 3 // 10, (20, 20, 20)),
                             minute=bar(size // 50, size * 4 // 10, (20, 20, 20)),
                             second=bar(size // 100, size * 9 // 20, (200, 20, 20)))
     return skin(settings(names, centres=(size // 2, size // 80, size // 4)), files)
