@@ -85,10 +85,12 @@ def case_menu_windows(args):
     try:
         corner = expect_first_good_skin_centred(clock)
         WM_TRAY_NOTIFY, WM_LBUTTONUP, WM_RBUTTONUP = 0x8044, 0x0202, 0x0205
+        SET_CURSOR = -3  # post_message's own
 
         menus = clock.menus
         def open_at(x, y, button):
-            xdotool("mousemove", x, y)
+            # As the cursor is where a click on the icon finds it.
+            clock.post(SET_CURSOR, x, y)
             clock.post(WM_TRAY_NOTIFY, 101, button)
             menu = wait_for("the menu", lambda: menus(), 10)[0]
             at = clock.geometry(menu)[:2]
