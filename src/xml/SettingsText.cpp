@@ -45,6 +45,11 @@ std::string FromUtf16(const std::vector<char>& bytes, std::size_t start, bool bi
   return text;
 }
 
+// A value of the declaration as a message shows it: at most 40 characters of it.
+std::string Shown(const std::string& value) {
+  return value.size() <= 40 ? value : value.substr(0, 40) + "...";
+}
+
 // What stops a name: markup, white space, quotes, and the ends of references.
 bool EndsName(char c) { return IsSpace(c) || std::strchr("<>/=?!'\"&;", c) != nullptr; }
 
@@ -110,7 +115,7 @@ class Scan {
       return Refuse(5, "an XML declaration without its version first");
     }
     if (values[0] != "1.0") {
-      return Refuse(5, "XML version " + values[0] + ", and the clock reads version 1.0");
+      return Refuse(5, "XML version " + Shown(values[0]) + ", and the clock reads version 1.0");
     }
     std::string encoding;
     int next = 1;
@@ -121,11 +126,13 @@ class Scan {
           std::all_of(encoding.begin(), encoding.end(), [](char c) {
             return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
           });
-      if (!named) return Refuse(5, "an encoding name of no characters an encoding is named by");
+      if (!named) {
+        return Refuse(5, "encoding=\"" + Shown(encoding) + "\", which is no encoding name");
+      }
     }
     if (next < read && names[next] == "standalone") {
       if (values[next] != "yes" && values[next] != "no") {
-        return Refuse(5, "standalone=\"" + values[next] + "\": it is yes or no");
+        return Refuse(5, "standalone=\"" + Shown(values[next]) + "\": it is yes or no");
       }
       ++next;
     }
@@ -307,7 +314,7 @@ SettingsText CheckSettingsText(const std::vector<char>& bytes) {
   const std::optional<std::string> declared = scan.Declaration();
   if (!declared) return result;
   const std::string& name = *declared;
-  const std::string said = "the declaration says " + name;
+  const std::string said = "the declaration says " + Shown(name);
   if (little || big) {
     if (name.empty() && !littleMark && !bigMark) {
       scan.Fail(0, "UTF-16 with neither a byte order mark nor a declaration that says so");
@@ -339,7 +346,7 @@ SettingsText CheckSettingsText(const std::vector<char>& bytes) {
       return result;
     }
   } else {
-    scan.Fail(0, "the declared encoding " + name +
+    scan.Fail(0, "the declared encoding " + Shown(name) +
                      " is not one the clock reads (UTF-8, UTF-16, ISO-8859-1, windows-1252 or "
                      "US-ASCII)");
     return result;
