@@ -468,3 +468,21 @@ def case_focus_linux(args):
                  lambda: xdotool("getwindowfocus") == str(clock.window), 5)
         xdotool("key", "Escape")
         check(clock.wait_exit() == 0, "Escape at once did not end with 0")
+
+
+def case_small_dial(args):
+    """A dial narrower than a window caption shows whole from its first frame: the window takes
+    the dial's size exactly, 64 px and 16 px, where a window of the clock's style would be held
+    to a caption's width."""
+    for size, colour in ((64, (200, 120, 40)), (16, (40, 120, 200))):
+        clock = Clock(args.exe, args.helper,
+                      theme=lambda theme, size=size, colour=colour: make_fixture.write_skin(
+                          theme / "Small dial", size, colour))
+        try:
+            clock.wait_window()
+            wait_for("a window of the dial's size",
+                     lambda: clock.geometry()[2:] == (size, size), 10)
+            if size >= 64:
+                check(dial_shows(clock, None, (size, colour)), "the %d px dial does not show" % size)
+        finally:
+            clock.close()
