@@ -2,16 +2,18 @@
 // name of up to 255 bytes (any bytes but '/' and NUL, so names that are no UTF-8 too). The first
 // 48 become files and folders in two folders of skins (Theme and the user's), read back by
 // ListFolder and merged; all of them, as a listing given straight, go through the merge and the
-// catalogue, which may then hold thousands. The menu each catalogue makes must be the one its
-// rules say.
+// catalogue, which may then hold thousands, and the catalogue is listed again with some gone and
+// some come. The menu each catalogue makes must be the one its rules say.
 
 #include "FuzzFiles.h"
 #include "app/SkinCatalogue.h"
 #include "skin/SkinFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -40,6 +42,20 @@ std::vector<Entry> Entries(const std::uint8_t* data, std::size_t size) {
   return entries;
 }
 
+// The skin entry `number` of `listed` is where its list and position say.
+void CheckPlace(const SkinCatalogue& catalogue, std::int32_t identifier, std::size_t number,
+                std::size_t listed) {
+  const std::optional<SkinEntryPlace> place = PlaceOfSkinEntry(catalogue, identifier);
+  const bool inList = listed > SKINS_PER_LIST;
+  const std::size_t list = number / SKINS_PER_LIST;
+  if (!place || place->inList != inList || (inList && place->list != list) ||
+      place->position != (inList ? number % SKINS_PER_LIST : number) ||
+      place->count !=
+          (inList ? std::min(SKINS_PER_LIST, listed - list * SKINS_PER_LIST) : listed)) {
+    std::abort();
+  }
+}
+
 // Every rule of the menu: the skins in listing order from SKIN_COMMAND_BASE + 1, in lists of
 // SKINS_PER_LIST beyond that many, then the break and Exit; the first skin that loads in use.
 void CheckCatalogue(const SkinCatalogue& catalogue, const std::vector<std::wstring>& names,
@@ -62,11 +78,7 @@ void CheckCatalogue(const SkinCatalogue& catalogue, const std::vector<std::wstri
           command->second != names[skins] || entry.text != SkinEntryText(names[skins])) {
         std::abort();
       }
-      const SkinEntryPlace place = PlaceOfSkinEntry(identifier, listed);
-      if (place.inList != (listed > SKINS_PER_LIST) || (place.inList && place.list != lists - 1) ||
-          place.position != (place.inList ? skins % SKINS_PER_LIST : skins)) {
-        std::abort();
-      }
+      CheckPlace(catalogue, identifier, skins, listed);
       if (inUse == 0 && loading.count(names[skins]) != 0) inUse = identifier;
       ++skins;
     }
@@ -77,6 +89,60 @@ void CheckCatalogue(const SkinCatalogue& catalogue, const std::vector<std::wstri
       catalogue.loaded != (inUse != 0)) {
     std::abort();
   }
+}
+
+// The catalogue listed again with `names`: every name it had keeps its identifier, the new ones
+// take identifiers above all given before, none twice; the menu lists `names` in their order
+// (those left without an identifier aside) in lists as at start, with the same break and Exit;
+// listed once more alike, it does not change.
+void CheckListedAgain(SkinCatalogue catalogue, const std::vector<std::wstring>& names) {
+  const SkinCatalogue before = catalogue;
+  RelistCatalogue(catalogue, names);
+  const std::int32_t exitEntry = before.entries.back().identifier;
+  std::int32_t highest = std::max(exitEntry, before.commands.rbegin()->first);
+  for (const auto& [identifier, name] : before.commands) {
+    const auto kept = catalogue.commands.find(identifier);
+    if (kept == catalogue.commands.end() || kept->second != name) std::abort();
+  }
+  if (catalogue.identifiers.size() != catalogue.commands.size()) std::abort();
+  for (const auto& [name, identifier] : catalogue.identifiers) {
+    const auto command = catalogue.commands.find(identifier);
+    if (command == catalogue.commands.end() || command->second != name) std::abort();
+  }
+  std::vector<std::int32_t> listed;
+  std::size_t unlisted = 0;
+  for (const std::wstring& name : names) {
+    const auto identifier = catalogue.identifiers.find(name);
+    if (identifier == catalogue.identifiers.end()) {
+      ++unlisted;
+    } else {
+      if (before.identifiers.count(name) == 0 && identifier->second != ++highest) std::abort();
+      listed.push_back(identifier->second);
+    }
+  }
+  if (unlisted != catalogue.unlisted || (unlisted > 0 && highest != LAST_COMMAND)) std::abort();
+  std::size_t skins = 0;
+  std::size_t lists = 0;
+  for (const MenuEntry& entry : catalogue.entries) {
+    if (entry.kind == MenuEntryKind::LIST) {
+      if (listed.size() <= SKINS_PER_LIST || skins != lists * SKINS_PER_LIST) std::abort();
+      ++lists;
+    } else if (entry.kind == MenuEntryKind::SKIN) {
+      if (skins >= listed.size() || entry.identifier != listed[skins] ||
+          entry.text != SkinEntryText(catalogue.commands.at(entry.identifier))) {
+        std::abort();
+      }
+      CheckPlace(catalogue, entry.identifier, skins, listed.size());
+      ++skins;
+    }
+  }
+  const std::size_t count = catalogue.entries.size();
+  if (skins != listed.size() || count < 2 ||
+      !(catalogue.entries[count - 2] == before.entries[before.entries.size() - 2]) ||
+      !(catalogue.entries[count - 1] == before.entries.back()) || catalogue.inUse != before.inUse) {
+    std::abort();
+  }
+  if (RelistCatalogue(catalogue, names)) std::abort();
 }
 
 std::wstring Decoded(const std::string& name) {
@@ -122,6 +188,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (DispatchCommand(catalogue.commands, SKIN_COMMAND_BASE, load) != CommandOutcome::EXIT) {
     std::abort();
+  }
+  // Listed again while the clock runs: the names whose entry has flag 8 gone, those with 16 in
+  // again under a name of their own, in the listing's order.
+  if (!catalogue.commands.empty()) {
+    std::vector<std::wstring> again;
+    std::set<std::wstring> gone;
+    for (const Entry& entry : entries) {
+      if (entry.flags & 8) gone.insert(Decoded(entry.name));
+    }
+    for (const std::wstring& name : names) {
+      if (gone.count(name) == 0) again.push_back(name);
+    }
+    for (const Entry& entry : entries) {
+      if (entry.flags & 16) again.push_back(Decoded(entry.name) + L"~");
+    }
+    std::set<std::wstring> once;
+    again.erase(
+        std::remove_if(again.begin(), again.end(),
+                       [&once](const std::wstring& name) { return !once.insert(name).second; }),
+        again.end());
+    CheckListedAgain(catalogue, again);
   }
 
   // On disk: the same rules through ListFolder, for the first few.
