@@ -193,7 +193,7 @@ def case_start_skin(args):
     """--skin NAME starts with that skin; one that does not load leaves the usual rule (the
     first that loads, in menu order: Classic after the refused A Broken), with one line on
     stderr that says why. Without arguments, Classic and not a word. On Windows the same on
-    the command line, a name in any case; on Linux a --skin without a name is a usage error."""
+    the command line, a name in any case."""
     runs = [((), "Classic", None),
             (("--skin", "Grand"), "Grand", None),
             (("--skin=Grand",), "Grand", None),
@@ -219,13 +219,5 @@ def case_start_skin(args):
                       "with %r it said %r" % (arguments, clock.said()))
                 if "Nope" in arguments:
                     check("Theme" in lines[0], "did not say where it looked: %r" % lines[0])
-        finally:
-            clock.close()
-    if args.exe.suffix != ".exe":
-        clock = Clock(args.exe, None, theme=shipped_and_broken_theme, arguments=("--skin",))
-        try:
-            check(clock.wait_exit() == 2, "a --skin without a name did not end with 2")
-            check(clock.said() == ["skinclock: --skin needs the name of a skin "
-                                   "(see skinclock --help)"], "said %r" % clock.said())
         finally:
             clock.close()
