@@ -11,9 +11,9 @@ namespace platform {
 
 namespace {
 
-// Whether the quad's bounding box meets any rectangle of the area, as far wider as a draw can
-// reach past its picture and a pixel more.
-bool Meets(const raster::FaceQuad& quad, const std::vector<raster::PixelRect>& area) {
+// Whether the quad's bounding box meets the rectangle, as far wider as a draw can reach past its
+// picture and a pixel more.
+bool Meets(const raster::FaceQuad& quad, const raster::PixelRect& r) {
   const double reach = DrawReach() + 1;
   double left = quad.corners[0].x, right = left, top = quad.corners[0].y, bottom = top;
   for (const raster::FacePoint& corner : quad.corners) {
@@ -22,13 +22,8 @@ bool Meets(const raster::FaceQuad& quad, const std::vector<raster::PixelRect>& a
     top = std::min(top, corner.y);
     bottom = std::max(bottom, corner.y);
   }
-  for (const raster::PixelRect& r : area) {
-    if (left - reach < r.right && right + reach > r.left && top - reach < r.bottom &&
-        bottom + reach > r.top) {
-      return true;
-    }
-  }
-  return false;
+  return left - reach < r.right && right + reach > r.left && top - reach < r.bottom &&
+         bottom + reach > r.top;
 }
 
 // Makes the draws again inside the area's bounding rectangle, over what was there: the first draw
@@ -51,8 +46,9 @@ void ComposeArea(FaceBitmap& face, const FaceFrame& frame,
   for (std::size_t i = 0; i < frame.draws.size(); ++i) {
     const FaceDraw& draw = frame.draws[i];
     // GDI+ resamples a turned picture whole whatever the clip: one that lies wholly outside the
-    // area is left out, which changes no pixel.
-    if (i > 0 && !Meets(draw.placed.quad, area)) continue;
+    // rectangle is left out, which changes no pixel. Within it every pixel is made again, the
+    // parts of the area and what lies between them alike.
+    if (i > 0 && !Meets(draw.placed.quad, r)) continue;
     face.Draw(draw, i == 0);
   }
   graphics.ResetClip();
