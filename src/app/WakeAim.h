@@ -1,0 +1,80 @@
+#pragma once
+// How a wake is made to land on its instant where the system's timer comes late: the timer is set
+// a lead before the instant, learned from how late it has come lately, and the rest is waited out
+// by whatever the system does exactly, as measured while the clock runs: a short wait where such
+// waits end on time, else a spin of at most a fraction of a millisecond. A short wait that ends
+// late is worse than none, and is not used once the waits have shown it.
+
+#include "app/TickPlan.h"
+
+#include <array>
+#include <cstddef>
+
+// A wait of about the given nanoseconds, in the process and of no more than a few milliseconds,
+// that the system may end late: the system's, or a test's.
+using ShortWait = void (*)(long long nanoseconds);
+
+// The most recent of a few measures of lateness (nanoseconds past the time asked; negative:
+// early).
+class RecentLateness {
+ public:
+  static constexpr std::size_t KEPT = 9;
+
+  void Add(long long late);
+  bool Empty() const { return count_ == 0; }
+  // The latest any of them came (none early: 0).
+  long long MostLate() const;
+  // The middle one, by how far each missed either way.
+  long long MedianMiss() const;
+
+ private:
+  std::array<long long, KEPT> recent_{};
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+};
+
+class WakeAim {
+ public:
+  // Before any timer has come.
+  static constexpr long long FIRST_LEAD = 2'000'000;
+  // Beyond the latest recent timer.
+  static constexpr long long MARGIN = 300'000;
+  // The longest final wait; a timer or a wait that misses by more is a clock stepped or a machine
+  // asleep, not the system's grain.
+  static constexpr long long MOST_LEAD = 10'000'000;
+  // A short wait that ends this near its end, mostly, is exact.
+  static constexpr long long EXACT = 200'000;
+  // The longest spin, where no wait is exact.
+  static constexpr long long MOST_SPIN = 500'000;
+  // Short waits in one landing before the rest is spun: a wait that keeps ending early ends.
+  static constexpr int MOST_WAITS = 3;
+
+  // `wait` null: the system has no short wait, and the rest is spun.
+  WakeAim(WallClock now, ShortWait wait) : now_(now), wait_(wait) {}
+
+  // When to set the timer for a wake at `due`: the lead before it.
+  WallTime TimerDue(const WallTime& due) const;
+  // A timer set for `armedFor` has come: a timer later than the lead moves it.
+  void TimerCame(const WallTime& armedFor);
+  // Waits out the rest to `due` as exactly as the system lets it; true once the wall clock reads
+  // `due` or later. False, waiting no longer, when `due` is farther off than a final wait goes (a
+  // wall clock stepped, a timer that came early): the caller plans again from the clock.
+  bool Land(const WallTime& due);
+
+  // Whether a final wait reaches as far as `due` from now (a due that has passed too): a wake so
+  // near is landed on at once rather than through a timer.
+  bool Reaches(const WallTime& due) const;
+
+  // How long before its instant the timer is set.
+  long long Lead() const;
+  // Whether the rest is waited with short waits (else spun).
+  bool WaitsExactly() const;
+
+ private:
+  long long Farthest() const { return WaitsExactly() ? MOST_LEAD : MOST_SPIN; }
+
+  WallClock now_;
+  ShortWait wait_;
+  RecentLateness timer_;
+  RecentLateness waits_;
+};
