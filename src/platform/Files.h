@@ -62,6 +62,12 @@ bool FileExists(const std::wstring& path);
 // Why the path fails FileExists, from the same open; empty when it passes.
 std::wstring WhyFileDoesNotOpen(const std::wstring& path);
 
+// True when the path names a folder.
+bool IsFolder(const std::wstring& path);
+
+// The size in bytes of the file the path names; -1 for a folder or a path that can't be read.
+std::int64_t FileSize(const std::wstring& path);
+
 // The executable's full path (symbolic links resolved on Linux); empty when it can't be read.
 std::wstring ModulePath();
 

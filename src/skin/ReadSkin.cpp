@@ -1,6 +1,7 @@
 #include "skin/ReadSkin.h"
 
 #include "platform/Image.h"
+#include "skin/RefusalDetail.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,6 +14,15 @@ namespace {
 std::int32_t ReadCenter(XmlDocument& document, const wchar_t* expression) {
   XmlNode node = document.SelectNode(expression);
   return HeldCenter(node.ReadInt());
+}
+
+// The closer look at a refusal; a failure while looking leaves the refusal as the check made it.
+void Explain(XmlDocument* settings, SkinCheck& check) {
+  try {
+    check.detail = RefusalDetail(settings, check);
+  } catch (...) {
+    check.detail.clear();
+  }
 }
 
 std::int32_t Width(const platform::ImagePtr& image) {
@@ -34,6 +44,7 @@ SkinReading ReadSkin(const std::wstring& folderPath, const SettingsLook& look) {
     std::optional<XmlDocument> document;
     SkinPictures pictures;
     reading.check = CheckSkinFolder(folderPath, document, pictures);
+    if (!reading.check.Passed()) Explain(document ? &*document : nullptr, reading.check);
     if (look) look(document ? &*document : nullptr, reading.check);
     if (!reading.check.Passed()) return reading;
     SkinRecord& skin = reading.skin;
@@ -43,6 +54,7 @@ SkinReading ReadSkin(const std::wstring& folderPath, const SettingsLook& look) {
         // What did decode goes with the record, before the next skin is tried.
         reading.skin = SkinRecord{};
         RefuseUndecodedPicture(reading.check, part);
+        Explain(nullptr, reading.check);
         return reading;
       }
       skin.CenterX(part) = ReadCenter(*document, SKIN_PARTS[part].centerXExpression);
@@ -55,6 +67,7 @@ SkinReading ReadSkin(const std::wstring& folderPath, const SettingsLook& look) {
     reading.skin = SkinRecord{};
     reading.check = SkinCheck{};
     reading.check.refusal = SkinRefusal::READ_FAILED;
+    Explain(nullptr, reading.check);
   }
   return reading;
 }

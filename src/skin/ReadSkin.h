@@ -11,7 +11,7 @@
 
 struct SkinReading {
   // Passed() when the skin is usable; otherwise the first check that refused it, the first part
-  // whose picture did not decode, or READ_FAILED.
+  // whose picture did not decode, or READ_FAILED, with the closer look at why in its detail.
   SkinCheck check;
   // Empty unless the check passed. Then all four images hold a picture, the dial's size is its
   // picture's, and the centres are the settings' values held to +-CENTER_LIMIT.

@@ -71,6 +71,9 @@ struct SkinCheck {
   std::wstring whyNotOpen;
   // For a refusal by check 2: why the settings did not load.
   XmlLoadFault settingsFault = XmlLoadFault::NONE;
+  // For any refusal, written by ReadSkin: why, looked at closer than the checks look
+  // (RefusalDetail.h); empty when there is nothing more to say.
+  std::wstring detail;
   // The file names and image paths of the parts checked so far; all four when the skin passed.
   std::array<std::wstring, SKIN_PART_COUNT> fileNames;
   std::array<std::wstring, SKIN_PART_COUNT> imagePaths;
@@ -96,5 +99,5 @@ void RefuseUndecodedPicture(SkinCheck& check, std::size_t part);
 
 // Why the skin was refused, in a few words an author recognises from the settings ("setting.xml
 // does not open", "hourNeedle/filename \"h.png\": file does not open"); empty when it passed.
-// The skin tool adds its closer look in brackets; the clock says just this.
+// RefusalText adds the closer look in brackets.
 std::wstring RefusalReason(const SkinCheck& check);

@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Image.h"
 #include "skin/ReadSkin.h"
+#include "skin/RefusalDetail.h"
 #include "skin/SkinCheck.h"
 #include "skin/SkinFolder.h"
 
@@ -126,6 +127,30 @@ TEST_P(SkinRefusals, LeaveTheSkinInUseUntouched) {
     EXPECT_EQ(check.fileName, std::wstring(c.fileName, c.fileName + std::strlen(c.fileName)));
     EXPECT_EQ(check.path, SkinFolderPath(broken) + check.fileName);
   }
+}
+
+// The refusal a loader hands back carries the closer look the skin tool prints, so that the clock
+// can say why in the tool's words; the text as a whole is the same for every reader.
+TEST_F(SkinLoading, ARefusalSaysWhyInTheToolsWords) {
+  const std::wstring misspelt = SkinWithSettings(
+      ("<skin>" + Part("dial", "dial.png") + Part("hourNeedle", "hour.png") +
+       Part("minuteNeedle", "minute.png") + Part("secondNeedel", "second.png") + "</skin>")
+          .c_str());
+  SkinCheck refusal;
+  EXPECT_FALSE(LoadSkin(clock_, misspelt, &refusal));
+  EXPECT_EQ(RefusalText(refusal),
+            L"secondNeedle/filename: no such element (<skin> has no <secondNeedle>; it has "
+            L"<secondNeedel> (misspelt?), <dial>, <hourNeedle>, <minuteNeedle>)");
+  EXPECT_EQ(RefusalText(ReadSkin(SkinFolderPath(misspelt)).check), RefusalText(refusal));
+
+  const std::wstring empty = skins_.Add("Small");
+  WriteFile(skins_.Folder(empty) / "hour.png", "");
+  EXPECT_FALSE(LoadSkin(clock_, empty, &refusal));
+  EXPECT_EQ(RefusalText(refusal),
+            L"hourNeedle/filename \"hour.png\": the picture does not decode (it is empty)");
+  // Nothing more to say: no empty brackets.
+  refusal.detail.clear();
+  EXPECT_EQ(RefusalText(refusal), L"hourNeedle/filename \"hour.png\": the picture does not decode");
 }
 
 const std::string NOT_WELL_FORMED = "<skin><dial><filename>dial.png</filename></dial>";

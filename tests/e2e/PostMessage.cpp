@@ -1,6 +1,8 @@
 // post_message CLASS MESSAGE WPARAM LPARAM: posts one message to the first top-level window of
 // the class, as the system or another program would. MESSAGE -1 is the shell's TaskbarCreated;
-// MESSAGE -2 moves the window to WPARAM, LPARAM instead, as a drag by the user would.
+// MESSAGE -2 moves the window to WPARAM, LPARAM instead, as a drag by the user would; MESSAGE -3
+// puts the cursor at WPARAM, LPARAM, where the system itself knows it at once (a pointer moved on
+// the X server reaches wine's own idea of the cursor only some time later).
 // Exits 1 when no such window exists.
 
 #include <windows.h>
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
   HWND window = FindWindowW(className.c_str(), nullptr);
   if (window == nullptr) return 1;
   const long message = std::strtol(argv[2], nullptr, 0);
+  if (message == -3) return SetCursorPos(std::atoi(argv[3]), std::atoi(argv[4])) ? 0 : 1;
   if (message == -2) {
     const int x = std::atoi(argv[3]);
     const int y = std::atoi(argv[4]);

@@ -345,15 +345,24 @@ def case_tray_comes_later_linux(args):
             session.close()
 
 
+# A user skin's folder name with an escape sequence, a bell and carriage returns, as a stranger's
+# archive may hold: it sorts after the fixture skins, so it is the last skin entry.
+CONTROL_NAME = "zz \x1b[31mRED\x1b[0m \x07bell \r\rX"
+PRINTED_NAME = "zz \\x1b[31mRED\\x1b[0m \\x07bell \\x0d\\x0dX"
+
+
 def misspelt_user_skin(data):
     """A user skin whose second needle's element is misspelt: listed, but refused."""
-    skin = data / "skinclock" / "Theme" / "E Misspelt"
+    skin = data / "skinclock" / "Theme" / CONTROL_NAME
     make_fixture.write_skin(skin, 170, (220, 200, 40))
     setting = skin / "setting.xml"
     setting.write_text(setting.read_text().replace("secondNeedle>", "secondNeedel>"))
 
 
-REFUSED_LINE = "skinclock: Skin not loaded: E Misspelt: "
+# The refusal as the skin tool says it, hint included, after the name as the tool prints it.
+REFUSED_LINE = ("skinclock: Skin not loaded: " + PRINTED_NAME + ": secondNeedle/filename: no such "
+                "element (<skin> has no <secondNeedle>; it has <secondNeedel> (misspelt?), <dial>, "
+                "<hourNeedle>, <minuteNeedle>)")
 
 
 def case_messages_linux(args):
@@ -361,7 +370,8 @@ def case_messages_linux(args):
     on the bus the start message and a refused choice's reason are notifications, the refusal
     also one stderr line; a StatusNotifier icon stays Active throughout, with a notification
     service or without; with neither a tray nor a notification service the refusal is on stderr
-    alone. The skin in use stays."""
+    alone. The reason is the skin tool's, hint included, and the name's control characters are
+    escaped as the tool escapes them, wherever it is said. The skin in use stays."""
     data = Path(tempfile.mkdtemp(prefix="skinclock-data-"))
     misspelt_user_skin(data)
     env = {"XDG_DATA_HOME": str(data)}
@@ -387,9 +397,10 @@ def case_messages_linux(args):
                 check(item_property(item, "Status") == "Active", "the icon asks for attention")
             menu_choose(clock, on_clock(clock), SKIN_COUNT + 1)
             refused = wait_for("the refusal on stderr", lambda: [
-                line for line in clock.said() if line.startswith(REFUSED_LINE)], 5)
-            check(len(refused) == 1 and "secondNeedle" in refused[0],
-                  "the refusal said %r" % refused)
+                line for line in clock.said() if "Skin not loaded" in line], 5)
+            check(refused == [REFUSED_LINE], "the refusal said %r" % refused)
+            check(not any(c in clock.errors.read_bytes() for c in b"\x1b\x07\r"),
+                  "a control character reached stderr raw")
             if notifier:
                 summary, body = notifications(service, 1)[0]
                 check((summary, "skinclock: Skin not loaded: " + body) == ("Skin not loaded",
@@ -483,16 +494,19 @@ systray_icon_size = 24
 
 
 def docked_icons():
-    """The clock's icon windows that an XEmbed tray has taken in and shows."""
+    """The clock's icon windows that an XEmbed tray has taken in and shows: not the root's
+    children, and not a window manager's either, which mark theirs with WM_STATE."""
     probe = xdisplay.Display()
     try:
         root = probe.screen().root
+        managed = probe.intern_atom("WM_STATE")
         found = []
         for w in xdotool("search", "--class", "^skinclock$").split():
             try:
                 window = probe.create_resource_object("window", int(w))
                 if (window.query_tree().parent.id != root.id and
-                        window.get_attributes().map_state == X.IsViewable):
+                        window.get_attributes().map_state == X.IsViewable and
+                        window.get_full_property(managed, X.AnyPropertyType) is None):
                     found.append(int(w))
             except Exception:  # gone meanwhile
                 continue
@@ -525,29 +539,65 @@ def panel_ready(kind):
     return statusnotifier_items() is not None
 
 
+def window_manager(display_name):
+    """openbox on the display, up once it says so; ended by the caller."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          env=dict(os.environ, DISPLAY=display_name))
+    probe = xdisplay.Display(display_name)
+    try:
+        supporting = probe.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        wait_for("the window manager",
+                 lambda: probe.screen().root.get_full_property(supporting, X.AnyPropertyType))
+    finally:
+        probe.close()
+    return wm
+
+
+def balloon_at_icon(clock, before=None):
+    """The balloon shown after `before` (a balloon window, or none), and the icon docked in the
+    panel: checks the balloon lies within 50 px of the icon, and gives the balloon."""
+    tip = wait_for("a balloon", lambda: (lambda w: w if w and w != before else None)(
+        balloon(clock)), 5)
+    icon = clock.geometry(docked_icons()[0])
+    at = clock.geometry(tip)
+    check(rect_distance(at, icon) <= 50,
+          "the balloon at %r is far from the icon at %r" % (at, icon))
+    return tip
+
+
 def case_real_panels_linux(args):
     """The panels Debian ships, each on a display and session bus of its own: lxqt-panel's
-    StatusNotifier area and tint2's XEmbed tray show the clock's icon within 5 s whether the
-    clock starts before the panel, with it or after it. With no notification service the start
-    message is a balloon at the icon docked in tint2."""
-    panels = [("tint2", "XEmbed"), ("lxqt-panel", "StatusNotifier")]
-    missing = [name for name, _ in panels if not shutil.which(name)]
+    StatusNotifier area and tint2's XEmbed tray, with a systray-only configuration, show the
+    clock's icon within 5 s whether the clock starts before the panel, with it or after it; and
+    tint2 as it comes (the tint2rc it writes for a new user, under openbox), started before the
+    clock five times. With no notification service the start message is a balloon within 50 px of
+    the icon docked in tint2, in either configuration, every time; so is a refusal's balloon."""
+    panels = [("tint2", "XEmbed", "systray"), ("lxqt-panel", "StatusNotifier", None),
+              ("tint2", "XEmbed", "default")]
+    missing = sorted({name for name, _, _ in panels if not shutil.which(name)} |
+                     ({"openbox"} if not shutil.which("openbox") else set()))
     if missing:
         raise Skipped("not installed: " + ", ".join(missing))
     shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
-    for name, kind in panels:
-        for order in ("before", "with", "after"):
+    for name, kind, tint2rc in panels:
+        orders = ("before",) * 5 if tint2rc == "default" else ("before", "with", "after")
+        for start, order in enumerate(orders):
             session = OwnSession()
             config = Path(tempfile.mkdtemp(prefix="skinclock-panel-"))
-            clock = panel = None
+            clock = panel = wm = None
             try:
                 if name == "lxqt-panel":
                     (config / "lxqt").mkdir()
                     (config / "lxqt" / "panel.conf").write_text(LXQT_PANEL)
                     command = ["lxqt-panel"]
-                else:
+                elif tint2rc == "systray":
                     (config / "tint2rc").write_text(TINT2)
                     command = ["tint2", "-c", str(config / "tint2rc")]
+                else:
+                    # Its taskbar waits for a window manager before the tray is set up.
+                    wm = window_manager(os.environ["DISPLAY"])
+                    command = ["tint2"]
 
                 def start_panel():
                     return subprocess.Popen(command, env=dict(os.environ, XDG_CONFIG_HOME=str(config)),
@@ -576,10 +626,17 @@ def case_real_panels_linux(args):
                 if kind == "XEmbed" and order == "before":
                     # With no notification service, the start message is the icon's balloon
                     # (said only where a tray is there as the clock starts).
-                    icon = clock.geometry(docked_icons()[0])
-                    tip = clock.geometry(wait_for("the start balloon", lambda: balloon(clock), 5))
-                    check(rect_distance(tip, icon) < 100,
-                          "the balloon at %r is far from the icon at %r" % (tip, icon))
+                    tip = balloon_at_icon(clock)
+                    if shots and start == 0:
+                        run(["/usr/bin/import", "-window", "root",
+                             str(Path(shots) / ("balloon-%s-%s.png" % (name, tint2rc)))])
+                    if tint2rc == "default" and start == 0:
+                        # Later balloons too: the broken skin, chosen on the clock.
+                        menu_choose(clock, on_clock(clock), 1)
+                        balloon_at_icon(clock, before=tip)
+                        if shots:
+                            run(["/usr/bin/import", "-window", "root",
+                                 str(Path(shots) / "balloon-tint2-default-refused.png")])
                 if shots and order == "after":
                     run(["/usr/bin/import", "-window", "root", str(Path(shots) / (name + ".png"))])
             finally:
@@ -588,5 +645,8 @@ def case_real_panels_linux(args):
                 if panel:
                     os.killpg(panel.pid, signal.SIGTERM)
                     panel.wait(timeout=10)
+                if wm:
+                    wm.terminate()
+                    wm.wait(timeout=10)
                 shutil.rmtree(config, ignore_errors=True)
                 session.close()

@@ -4,13 +4,14 @@ import json
 import math
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
 from pathlib import Path
 
 from harness import (check, Clock, display_range, expect_first_good_skin_centred, program_folder,
-                     Redraws, run, SKIN_SIZES, Skipped)
+                     Redraws, run, SKIN_SIZES, Skipped, stop_group)
 
 
 def second_needle(clock, skin="B Small"):
@@ -87,11 +88,24 @@ def case_time_jump_linux(args):
             check(all(0.8 < b - a < 1.2 for a, b in zip(after, after[1:])),
                   "not one tick a second after the jump")
         check(clock.process.poll() is None, "the clock ended")
+        # Ended as a service manager ends it, the clock exits normally, and libfaketime removes
+        # its shared memory (it does so only then).
+        check(stop_group(clock.process, signal.SIGTERM), "SIGTERM did not end the clock")
+        check(clock.process.returncode == 0,
+              "SIGTERM ended the clock with %d" % clock.process.returncode)
+        left = [str(path) for path in faketime_files(clock.process.pid) if path.exists()]
+        check(not left, "the clock left %s" % ", ".join(left))
     finally:
         if redraws:
             redraws.close()
         clock.close()
         shutil.rmtree(folder, ignore_errors=True)
+        for path in faketime_files(clock.process.pid):
+            path.unlink(missing_ok=True)
+
+
+def faketime_files(pid):
+    return [Path("/dev/shm/faketime_shm_%d" % pid), Path("/dev/shm/sem.faketime_sem_%d" % pid)]
 
 
 class OwnWine:

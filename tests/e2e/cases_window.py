@@ -58,6 +58,10 @@ def case_commands_windows(args):
         # Identifiers follow the listing from 5121.
         switch_and_check(clock, lambda: clock.post(WM_COMMAND, FIRST_ID + 2), "C Large", corner)
         refused_changes_nothing(clock, lambda: clock.post(WM_COMMAND, FIRST_ID), "C Large")
+        # Why, in the skin tool's words, on the standard error the test gave it as well as in
+        # the balloon.
+        check(clock.said() == ['skinclock: Skin not loaded: A Broken: dial/filename "dial.png": '
+                               'file does not open (No such file)'], "said %r" % clock.said())
         # A non-zero high word does nothing, even with a skin's identifier.
         refused_changes_nothing(clock, lambda: clock.post(WM_COMMAND, (1 << 16) | (FIRST_ID + 1)),
                                 "C Large")
@@ -85,10 +89,12 @@ def case_menu_windows(args):
     try:
         corner = expect_first_good_skin_centred(clock)
         WM_TRAY_NOTIFY, WM_LBUTTONUP, WM_RBUTTONUP = 0x8044, 0x0202, 0x0205
+        SET_CURSOR = -3  # post_message's own
 
         menus = clock.menus
         def open_at(x, y, button):
-            xdotool("mousemove", x, y)
+            # As the cursor is where a click on the icon finds it.
+            clock.post(SET_CURSOR, x, y)
             clock.post(WM_TRAY_NOTIFY, 101, button)
             menu = wait_for("the menu", lambda: menus(), 10)[0]
             at = clock.geometry(menu)[:2]
@@ -238,9 +244,87 @@ def case_no_theme(args):
             said = "\n".join(clock.said())
             theme = str(clock.folder / "Theme") + "/"
             for words in ("skinclock: Failed to load skin", theme, "skinclock/Theme/",
-                          "skinclock-skin check FOLDER"):
+                          "and none was found there"):
                 check(words in said, "stderr does not say %r: %r" % (words, said))
+            check("skinclock-skin check" not in said, "a command to check no skin: %r" % said)
             check(NO_TRAY_LINE not in said, "told where the menu is on a clock about to quit")
+        clock.focus(box)
+        xdotool("key", "Return")
+        check(clock.wait_exit() == 255, "did not end with -1")
+    finally:
+        clock.close()
+
+
+def refused_theme(theme):
+    """Seven skins, each refused: a dial that is not there, a misspelt element, five folders
+    without settings; and a file that is no skin."""
+    make_fixture.write(theme)
+    for name, size, _ in make_fixture.SKINS:
+        if size:
+            shutil.rmtree(theme / name)
+    make_fixture.write_skin(theme / "B Misspelt", 160, (200, 40, 40))
+    setting = theme / "B Misspelt" / "setting.xml"
+    setting.write_text(setting.read_text().replace("secondNeedle>", "secondNeedel>"))
+    for i in range(5):
+        (theme / ("C%d" % i)).mkdir()
+
+
+MISSPELT_REASON = ("B Misspelt: secondNeedle/filename: no such element (<skin> has no "
+                   "<secondNeedle>; it has <secondNeedel> (misspelt?), <dial>, <hourNeedle>, "
+                   "<minuteNeedle>)")
+
+
+def windows_path(path):
+    return run(["winepath", "-w", str(path)]).decode().strip()
+
+
+def case_no_skin_loads(args):
+    """Only refused skins: the failure box and stderr name the first five with why, in the skin
+    tool's words, then how many more and the command that checks them all, which runs as pasted
+    (under the shell on Linux, the command prompt under wine) and says why for each of the seven."""
+    clock = Clock(args.exe, args.helper, theme=refused_theme)
+    try:
+        if clock.windows:
+            shutil.copy2(args.tool, clock.folder / args.tool.name)
+        box = wait_for("the failure box", lambda: clock.find("Error"), timeout=30)
+        check(clock.find() is None, "the clock was shown without a skin")
+        theme = windows_path(clock.folder / "Theme") + "\\" if clock.windows else (
+            str(clock.folder / "Theme") + "/")
+        expected = ["Failed to load skin", "Skins were looked for in:", "  " + theme,
+                    "and each of the 7 skins found was refused:",
+                    '  A Broken: dial/filename "dial.png": file does not open (',
+                    "  " + MISSPELT_REASON, "  C0: setting.xml does not open (",
+                    "  C2: setting.xml does not open (", "  and 2 more", "To check them, run:"]
+        if clock.windows:
+            tool = windows_path(clock.folder / args.tool.name)
+            command = "%s check %s*\\" % (tool, theme)
+            shown = run(["wine", str(args.texts), "Error"]).decode(errors="replace")
+        else:
+            command = "skinclock-skin check %s*/" % theme
+            shown = "\n".join(clock.said())
+            check(shown.startswith("skinclock: Failed to load skin\n"), "stderr said %r" % shown)
+        for words in expected + ["  " + command]:
+            check(words in shown, "the box does not say %r: %r" % (words, shown))
+        check("C3:" not in shown and "notes.txt" not in shown, "said more: %r" % shown)
+        shots = os.environ.get("SKINCLOCK_E2E_SHOTS")
+        if shots:
+            run(["/usr/bin/import", "-window", "root",
+                 str(Path(shots) / ("no_skin_box_%s.png" % ("windows" if clock.windows
+                                                            else "linux")))])
+        # The command as pasted, with the tool in the place the clock names.
+        if clock.windows:
+            # From a file, as typed: wine would quote a command handed to it as an argument.
+            (clock.folder / "check.bat").write_text("@" + command + "\r\n")
+            ran = subprocess.run(["wine", "cmd", "/c", "check.bat"], capture_output=True,
+                                 timeout=60, stdin=subprocess.DEVNULL, cwd=clock.folder)
+        else:
+            ran = subprocess.run(["sh", "-c", str(args.tool) + command[len("skinclock-skin"):]],
+                                 capture_output=True, timeout=60, stdin=subprocess.DEVNULL)
+        said = ran.stdout.decode(errors="replace")
+        check(ran.returncode == 1, "the command ended with %d: %r" % (ran.returncode, said))
+        verdicts = [line for line in said.splitlines() if ": refused: " in line]
+        check(len(verdicts) == 7 and MISSPELT_REASON.split(": ", 1)[1] in said,
+              "the command said %r" % said)
         clock.focus(box)
         xdotool("key", "Return")
         check(clock.wait_exit() == 255, "did not end with -1")
@@ -466,3 +550,21 @@ def case_focus_linux(args):
                  lambda: xdotool("getwindowfocus") == str(clock.window), 5)
         xdotool("key", "Escape")
         check(clock.wait_exit() == 0, "Escape at once did not end with 0")
+
+
+def case_small_dial(args):
+    """A dial narrower than a window caption shows whole from its first frame: the window takes
+    the dial's size exactly, 64 px and 16 px, where a window of the clock's style would be held
+    to a caption's width."""
+    for size, colour in ((64, (200, 120, 40)), (16, (40, 120, 200))):
+        clock = Clock(args.exe, args.helper,
+                      theme=lambda theme, size=size, colour=colour: make_fixture.write_skin(
+                          theme / "Small dial", size, colour))
+        try:
+            clock.wait_window()
+            wait_for("a window of the dial's size",
+                     lambda: clock.geometry()[2:] == (size, size), 10)
+            if size >= 64:
+                check(dial_shows(clock, None, (size, colour)), "the %d px dial does not show" % size)
+        finally:
+            clock.close()

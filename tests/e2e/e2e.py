@@ -41,6 +41,7 @@ def main():
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("--exe", type=Path, required=True)
     parser.add_argument("--helper")
+    parser.add_argument("--texts", help="window_texts.exe, for the words of a Windows box")
     parser.add_argument("--clockmeter", type=Path)
     parser.add_argument("--tool", type=lambda p: Path(p).resolve(),
                         help="skinclock-skin, for the faces it renders and its preview")

@@ -114,6 +114,22 @@ def stop_x_server(process):
             process.wait(timeout=10)
 
 
+def stop_group(process, sig, timeout=10):
+    """Sends `sig` to the process group that `process` leads and waits for it; True when it
+    ended."""
+    if process.poll() is not None:
+        return True
+    try:
+        os.killpg(process.pid, sig)
+    except ProcessLookupError:
+        pass
+    try:
+        process.wait(timeout=timeout)
+        return True
+    except subprocess.TimeoutExpired:
+        return False
+
+
 def run(command, timeout=30, **options):
     """Runs a program that must succeed; when it does not, the failure carries what it said."""
     done = subprocess.run(command, timeout=timeout, stdin=subprocess.DEVNULL,
@@ -173,11 +189,11 @@ class Clock:
 
     def close(self):
         if self.process.poll() is None:
-            try:
-                os.killpg(self.process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.process.wait(timeout=10)
+            # The Linux clock ends on SIGTERM as on Exit, so that what it preloads (libfaketime's
+            # shared memory) is removed; wine's processes are ended outright.
+            if not self.windows:
+                stop_group(self.process, signal.SIGTERM)
+            stop_group(self.process, signal.SIGKILL)
         if self.display:
             self.display.close()
         shutil.rmtree(self.folder, ignore_errors=True)

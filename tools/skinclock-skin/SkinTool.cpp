@@ -4,6 +4,7 @@
 #include "SkinVerdict.h"
 #include "ToolPlatform.h"
 #include "face/DrawClock.h"
+#include "face/TimeSample.h"
 #include "platform/Files.h"
 #include "platform/Surface.h"
 #include "skin/SkinFolder.h"
@@ -17,19 +18,22 @@ namespace {
 
 const wchar_t* const USAGE[] = {
     L"usage: skinclock-skin check [--strict] DIR...",
-    L"       skinclock-skin render DIR --time HH:MM:SS [-o FILE.png]",
+    L"       skinclock-skin render DIR [--time HH:MM:SS] [-o FILE.png]",
     L"       skinclock-skin render --gallery OUT_DIR [THEME_DIR]",
     L"       skinclock-skin preview DIR",
     L"",
     L"check   says for each skin folder whether the clock loads it and, if not, which rule",
     L"        refuses it; warns about what loads but looks wrong, or would not load on the",
     L"        other platform. --strict counts a warning as a refusal.",
-    L"render  composes the face as the clock draws it at the given time and writes a PNG with",
-    L"        alpha (default face.png). --gallery renders every skin of a Theme folder (by",
-    L"        default every skin the clock offers) at 10:10:30 into OUT_DIR/NAME.png.",
+    L"render  composes the face as the clock draws it at the given time (by default now) and",
+    L"        writes a PNG with alpha (default face.png). --gallery renders every skin of a Theme",
+    L"        folder (by default every skin the clock offers) at 10:10:30 into OUT_DIR/NAME.png.",
     L"preview shows the face in the clock's window at the current time, reads the skin again",
     L"        whenever one of its files changes and says what check says of it each time; a",
     L"        refused skin leaves the last good face. Escape or closing the window ends it.",
+    L"",
+    L"On Windows, * and ? in the last step of a name are expanded by the tool itself, as a",
+    L"Linux shell expands them: Theme\\*\\ names every skin folder of Theme.",
     L"",
     L"--help shows this, --version the version.",
     L"",
@@ -37,9 +41,14 @@ const wchar_t* const USAGE[] = {
     L"with --strict, has a warning), 2 for a command line that is not understood.",
 };
 
+// A command line not understood: what is wrong, in one line, and where the rest is said. With no
+// command at all, the usage itself.
 int Usage(const std::wstring& problem) {
-  if (!problem.empty()) PrintErrorLine(L"skinclock-skin: " + problem);
-  for (const wchar_t* line : USAGE) PrintErrorLine(line);
+  if (problem.empty()) {
+    for (const wchar_t* line : USAGE) PrintErrorLine(line);
+  } else {
+    PrintErrorLine(L"skinclock-skin: " + problem + L" (see skinclock-skin --help)");
+  }
   return EXIT_USAGE;
 }
 
@@ -48,6 +57,19 @@ struct TimeOfDay {
   int minute = 0;
   int second = 0;
 };
+
+std::wstring TwoDigits(int n) { return (n < 10 ? L"0" : L"") + std::to_wstring(n); }
+
+std::wstring HoursMinutesSeconds(const TimeOfDay& time) {
+  return TwoDigits(time.hour) + L":" + TwoDigits(time.minute) + L":" + TwoDigits(time.second);
+}
+
+// The local time now, as the clock reads it for its face; none when it cannot be read.
+std::optional<TimeOfDay> Now() {
+  const TimeSample now = SampleTime();
+  if (now.Hour() < 0 || now.Minute() < 0 || now.Second() < 0) return std::nullopt;
+  return TimeOfDay{now.Hour(), now.Minute(), now.Second()};
+}
 
 // One or two digits per field, hours 0 to 23, minutes and seconds 0 to 59.
 std::optional<TimeOfDay> ParseTime(const std::wstring& text) {
@@ -121,7 +143,7 @@ bool RenderSkin(const std::wstring& folder, const TimeOfDay& time, const std::ws
     return false;
   }
   PrintLine(folder + L": wrote " + outPath + L" (" + std::to_wstring(skin.dialWidth) + L" x " +
-            std::to_wstring(skin.dialHeight) + L")");
+            std::to_wstring(skin.dialHeight) + L"), the face at " + HoursMinutesSeconds(time));
   return true;
 }
 
@@ -188,9 +210,14 @@ int Render(const std::vector<std::wstring>& args) {
     return Gallery(*galleryFolder, folders.empty() ? std::wstring() : folders[0]);
   }
   if (folders.empty() || folders[0].empty()) return Usage(L"render needs a skin folder");
-  if (!timeText) return Usage(L"render needs --time HH:MM:SS");
-  const std::optional<TimeOfDay> time = ParseTime(*timeText);
-  if (!time) return Usage(L"the time \"" + *timeText + L"\" is not HH:MM:SS on a 24-hour clock");
+  const std::optional<TimeOfDay> time = timeText ? ParseTime(*timeText) : Now();
+  if (!time && timeText) {
+    return Usage(L"the time \"" + *timeText + L"\" is not HH:MM:SS on a 24-hour clock");
+  }
+  if (!time) {
+    PrintErrorLine(L"skinclock-skin: the local time cannot be read; give it with --time");
+    return EXIT_REFUSED;
+  }
   return RenderSkin(folders[0], *time, outPath.value_or(L"face.png")) ? EXIT_ALL_LOAD
                                                                       : EXIT_REFUSED;
 }

@@ -1,38 +1,21 @@
 #include "SkinVerdict.h"
 
-#include "FileHints.h"
-#include "SettingsHints.h"
 #include "ToolPlatform.h"
 #include "platform/Files.h"
 #include "platform/Image.h"
-#include "raster/ImageCheck.h"
-#include "skin/SkinFolder.h"
+#include "skin/FileHints.h"
+#include "skin/RefusalDetail.h"
+#include "skin/SettingsHints.h"
 #include "xml/DecimalText.h"
-#include "xml/FileSizeCap.h"
 #include "xml/XmlDocument.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
-#include <optional>
 
 namespace tool {
 
 namespace {
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
-
-// Up to `limit` bytes from the start of a regular file, opened as the clock opens it; empty when
-// it has none or can't be read. A pipe or a kernel file such as /proc/kmsg (which gives its size
-// as 0, and whose read takes the messages from the log) is not read at all.
-std::string ReadFileStart(const std::wstring& path, std::size_t limit) {
-  platform::OpenedFile file(path);
-  const std::optional<std::uint64_t> size = file.RegularFileSize();
-  if (!size || *size == 0) return {};
-  std::string bytes(limit, '\0');
-  bytes.resize(file.Read(bytes.data(), limit));
-  return bytes;
-}
 
 bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
@@ -100,45 +83,6 @@ void NoteSettings(XmlDocument& document, std::vector<std::wstring>& warnings) {
   }
 }
 
-// Enough of a picture's start to find its size, past whatever a JPEG puts before its frame.
-constexpr std::size_t PICTURE_START_BYTES = 1024 * 1024;
-
-std::wstring Wide(const char* text) { return std::wstring(text, text + std::strlen(text)); }
-
-const char* FormatName(raster::ImageFormat format) {
-  switch (format) {
-    case raster::ImageFormat::PNG: return "PNG";
-    case raster::ImageFormat::BMP: return "BMP";
-    case raster::ImageFormat::GIF: return "GIF";
-    case raster::ImageFormat::JPEG: return "JPEG";
-    case raster::ImageFormat::UNKNOWN: break;
-  }
-  return "picture";
-}
-
-// Why a picture loaded as none, as far as its first bytes tell.
-std::wstring WhyNoPicture(const std::wstring& path) {
-  const std::string start = ReadFileStart(path, PICTURE_START_BYTES);
-  if (start.empty() && FileSize(path) == 0) return L"is empty";
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(start.data());
-  const std::wstring rule = L"; a skin's pictures must be PNG, JPEG, GIF or BMP";
-  if (const char* format = raster::ForeignFormatOf(bytes, start.size())) {
-    return L"is " + Wide(format) + rule;
-  }
-  const raster::ImageFormat format = raster::ImageFormatOf(bytes, start.size());
-  if (!start.empty() && format == raster::ImageFormat::UNKNOWN) {
-    return L"is in a format this clock does not know" + rule;
-  }
-  if (const std::optional<raster::PictureSize> size =
-          raster::OversizedPicture(bytes, start.size())) {
-    return L"is a " + Wide(FormatName(format)) + L" of " + std::to_wstring(size->width) + L" x " +
-           std::to_wstring(size->height) + L" pixels, more than the clock takes (at most " +
-           std::to_wstring(raster::MAX_PICTURE_SIDE) + L" pixels a side and " +
-           std::to_wstring(raster::MAX_PICTURE_BYTES / (1024 * 1024)) + L" MB decoded)";
-  }
-  return L"holds no picture this clock can decode";
-}
-
 void NoteImages(SkinVerdict& verdict) {
   const SkinRecord& skin = verdict.reading.skin;
   for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
@@ -155,78 +99,6 @@ void NoteImages(SkinVerdict& verdict) {
                                  std::to_wstring(height) + L" image");
     }
   }
-}
-
-// Whether a file name that does not open here would open on Windows, and then why not here.
-std::wstring WindowsWouldOpen(const SkinCheck& check, XmlDocument* settings, std::size_t part) {
-  if (OnWindows()) return {};
-  const std::wstring found = FoundAsWindowsFinds(check.folderPath, check.fileName);
-  // The very name is there and did not open (no permission, a dangling link, a device): Windows
-  // would find that same file, so nothing here says it would open it.
-  if (found.empty() || found == check.fileName) return {};
-  std::wstring why;
-  if (check.fileName.find(L'\\') != std::wstring::npos) {
-    why = L"a backslash does not separate folders here, use /";
-  } else if (found.size() != check.fileName.size()) {
-    why = L"a name's trailing dots and spaces count here";
-  } else {
-    why = L"the folder has " + found + L", and names match case included here";
-  }
-  why += L": Windows would open " + found;
-  // The skin loads there when every name after this one opens there too.
-  bool rest = settings != nullptr;
-  for (std::size_t later = part + 1; rest && later < SKIN_PART_COUNT; ++later) {
-    const XmlNode node = settings->SelectNode(SKIN_PARTS[later].fileNameExpression);
-    const std::wstring name = node.GetText();
-    rest = !node.IsEmpty() && (platform::FileExists(ImagePath(check.folderPath, name)) ||
-                               !FoundAsWindowsFinds(check.folderPath, name).empty());
-  }
-  return rest ? why + L", so the skin would load on Windows" : why;
-}
-
-std::wstring OpenFailure(const SkinCheck& check, XmlDocument* settings, std::size_t part) {
-  if (check.fileName.empty()) return L"an empty name names the skin folder itself";
-  std::wstring why = check.whyNotOpen;
-  const std::wstring windows = WindowsWouldOpen(check, settings, part);
-  if (!windows.empty()) return why + L"; " + windows;
-  if (!OnWindows() && check.fileName.find(L'\\') != std::wstring::npos) {
-    why += L"; a backslash does not separate folders here, use /";
-  }
-  return why;
-}
-
-// True for a file in UTF-32, which the Windows engine does not read and pugixml does.
-bool IsUtf32(const std::wstring& path) {
-  const std::string start = ReadFileStart(path, 4);
-  if (start.size() < 4) return false;
-  return start == std::string("\0\0\xFE\xFF", 4) || start == std::string("\xFF\xFE\0\0", 4) ||
-         start == std::string("\0\0\0<", 4) || start == std::string("<\0\0\0", 4);
-}
-
-std::wstring SettingsFailure(const SkinCheck& check, const XmlDocument* settings) {
-  if (check.settingsFault == XmlLoadFault::DOCUMENT_TYPE) {
-    return L"it has a document type declaration, which the clock does not accept";
-  }
-  const std::int64_t size = FileSize(check.settingsPath);
-  if (size == 0) return L"the file is empty";
-  if (size > 0 && static_cast<std::uint64_t>(size) > xml::SETTINGS_FILE_SIZE_CAP) {
-    return L"larger than " + std::to_wstring(xml::SETTINGS_FILE_SIZE_CAP / 1024) + L" KB";
-  }
-  if (OnWindows() && IsUtf32(check.settingsPath)) {
-    return L"it is in UTF-32, which the Windows engine does not read (Linux does): save it as "
-           L"UTF-8";
-  }
-  // The engine's account of it, which the clock never asks for.
-  XmlLoadError error;
-  try {
-    if (settings != nullptr) error = settings->LoadError();
-  } catch (...) {
-    // The engine refused its set-up this time: no account.
-  }
-  if (error.reason.empty()) return L"it is not well-formed XML";
-  if (error.line <= 0) return error.reason;
-  return L"line " + std::to_wstring(error.line) + L", column " + std::to_wstring(error.column) +
-         L": " + error.reason;
 }
 
 // A warning for each name that opens here but would not on the other platform.
@@ -252,34 +124,10 @@ void NotePlatforms(const SkinCheck& check, std::vector<std::wstring>& warnings) 
   }
 }
 
-// What the checks' verdict and the settings as written say, while the reader still holds them so.
-void LookAtSettings(XmlDocument* settings, const SkinCheck& check, const std::wstring& folderPath,
-                    SkinVerdict& verdict) {
-  switch (check.refusal) {
-    case SkinRefusal::NONE:
-      if (settings != nullptr) NoteSettings(*settings, verdict.warnings);
-      break;
-    case SkinRefusal::SETTINGS_FILE_DOES_NOT_OPEN:
-      if (IsFolder(folderPath)) {
-        verdict.detail = check.whyNotOpen;
-        const std::wstring hint = MissingSettingsHint(check.folderPath);
-        if (!hint.empty()) verdict.detail += L"; " + hint;
-      } else {
-        verdict.detail =
-            FileSize(folderPath) >= 0 ? L"it is a file, not a folder" : L"no such folder";
-      }
-      break;
-    case SkinRefusal::SETTINGS_NOT_XML: verdict.detail = SettingsFailure(check, settings); break;
-    default: {
-      const std::size_t part = RefusedPart(check.refusal);
-      if (!FileNameIsMissing(check.refusal)) {
-        verdict.detail = OpenFailure(check, settings, part);
-      } else if (settings != nullptr) {
-        verdict.detail = MissingFileNameHint(*settings, part);
-      }
-      break;
-    }
-  }
+// What the settings of a skin that passed the checks say, while the reader still holds them as
+// written.
+void LookAtSettings(XmlDocument* settings, const SkinCheck& check, SkinVerdict& verdict) {
+  if (check.Passed() && settings != nullptr) NoteSettings(*settings, verdict.warnings);
 }
 
 }  // namespace
@@ -288,18 +136,16 @@ SkinVerdict JudgeSkin(const std::wstring& folderPath) {
   SkinVerdict verdict;
   verdict.reading =
       ReadSkin(WithSeparator(folderPath), [&](XmlDocument* settings, const SkinCheck& check) {
-        LookAtSettings(settings, check, folderPath, verdict);
+        LookAtSettings(settings, check, verdict);
       });
   const SkinCheck& check = verdict.reading.check;
   if (check.Passed()) {
     NoteImages(verdict);
     NotePlatforms(check, verdict.warnings);
-  } else if (check.refusal == SkinRefusal::READ_FAILED || PictureIsUndecodable(check.refusal)) {
-    // Refused after the look: what it noted was for a skin that loads.
+  } else {
+    // Refused after the look (a picture that did not decode): what it noted was for a skin that
+    // loads.
     verdict.warnings.clear();
-    verdict.detail = check.refusal == SkinRefusal::READ_FAILED
-                         ? L"the XML reader or the memory failed while reading it"
-                         : L"it " + WhyNoPicture(check.path);
   }
   return verdict;
 }
@@ -331,7 +177,7 @@ std::wstring VerdictLine(const SkinVerdict& verdict) {
              point(skin.minuteCenterX, skin.minuteCenterY) + L", secondNeedle " +
              point(skin.secondCenterX, skin.secondCenterY);
     }
-    default: return L"refused: " + RefusalReason(check) + L" (" + verdict.detail + L")";
+    default: return L"refused: " + RefusalText(check);
   }
 }
 

@@ -9,10 +9,9 @@
 namespace tool {
 
 struct SkinVerdict {
-  // The clock's own reading: the check and, when it passed, the skin the clock would hold.
+  // The clock's own reading: the check (with the closer look at a refusal) and, when it passed,
+  // the skin the clock would hold.
   SkinReading reading;
-  // Why check 1 or an image check refused, in the system's words; or a hint for a missing element.
-  std::wstring detail;
   // Filled only when the skin loads: what looks wrong.
   std::vector<std::wstring> warnings;
 };

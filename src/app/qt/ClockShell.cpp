@@ -4,6 +4,7 @@
 #include "app/Placement.h"
 #include "app/Shell.h"
 
+#include "platform/Console.h"
 #include "platform/qt/UserFolders.h"
 #include "skin/SkinFolder.h"
 
@@ -48,20 +49,28 @@ bool ClockShell::Start() {
   const std::vector<std::wstring> folders = {SkinsFolder(), platform::UserSkinsFolder()};
   const std::vector<SkinPlace> places = ListSkinPlaces(folders);
   for (const SkinPlace& place : places) skinFolders_[place.name] = place.folderPath;
-  const SkinCatalogue catalogue = BuildCatalogue(places, load_);
+  StartRefusals refused;
+  const SkinLoader tryAtStart = [this, &refused](const std::wstring& name) {
+    if (LoadListedSkin(name)) return true;
+    refused.Add(name, skinFolders_.at(name), refusal_);
+    return false;
+  };
+  const SkinCatalogue catalogue = BuildCatalogue(places, tryAtStart);
   BuildMenu(catalogue);
   commands_ = catalogue.commands;
   inUse_ = catalogue.inUse;
   if (catalogue.unlisted > 0) {
-    std::fprintf(
-        stderr, "skinclock: %s\n",
-        QString::fromStdWString(UnlistedSkinsText(catalogue.unlisted)).toUtf8().constData());
+    platform::WriteStandardError(L"skinclock: " + UnlistedSkinsText(catalogue.unlisted));
   }
   if (!catalogue.loaded) {
-    const QString text = QString::fromWCharArray(FAILURE_TEXT) + '\n' +
-                         QString::fromStdWString(NoSkinDetail(folders));
-    std::fprintf(stderr, "skinclock: %s\n", text.toUtf8().constData());
-    QMessageBox::critical(nullptr, QString::fromWCharArray(FAILURE_CAPTION), text);
+    const std::vector<std::wstring> lines = NoSkinLines(folders, refused);
+    platform::WriteStandardError(L"skinclock: " + JoinedLines(lines));
+    QMessageBox box(QMessageBox::Critical, QString::fromWCharArray(FAILURE_CAPTION),
+                    QString::fromStdWString(JoinedLines(lines)), QMessageBox::Ok);
+    // The reasons quote settings as written: "<skin>" is no markup. The command is to be copied.
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
     tray_.Hide();
     return false;
   }
@@ -164,11 +173,9 @@ void ClockShell::HandleCommand(std::int32_t identifier) {
 }
 
 void ClockShell::ReportRefused(const std::wstring& name) {
-  const QString title = QString::fromWCharArray(REFUSED_TITLE);
-  const QString text = QString::fromStdWString(RefusedSkinText(name, refusal_));
-  std::fprintf(stderr, "skinclock: %s: %s\n", title.toUtf8().constData(),
-               text.toUtf8().constData());
-  tray_.Tell(title, text);
+  const std::wstring text = RefusedSkinText(name, refusal_);
+  platform::WriteStandardError(L"skinclock: " + std::wstring(REFUSED_TITLE) + L": " + text);
+  tray_.Tell(QString::fromWCharArray(REFUSED_TITLE), QString::fromStdWString(text));
 }
 
 bool ClockShell::LoadListedSkin(const std::wstring& name) {

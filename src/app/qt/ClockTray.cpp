@@ -2,7 +2,9 @@
 
 #include "app/Shell.h"
 #include "platform/qt/CompositorWatch.h"
+#include "platform/qt/DockedWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDBusConnection>
@@ -15,9 +17,14 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QVariantMap>
+#include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
+
+#include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -38,6 +45,28 @@ bool OnBus(const QString& name) {
   if (bus->isServiceRegistered(name).value()) return true;
   // A notification service is often started by the bus on the first call.
   return bus->activatableServiceNames().value().contains(name);
+}
+
+// The window Qt made for its docked icon, which QSystemTrayIcon does not name; null when none is
+// found.
+const QWindow* DockedIconWindow() {
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->inherits("QSystemTrayIconSys")) return widget->windowHandle();
+  }
+  return nullptr;
+}
+
+// Qt's balloon points at Qt's idea of the icon's place. Until the tray has placed the icon, and
+// Qt has heard where, that is where the icon was made: the screen's top-left corner. So the place
+// is taken once the server shows the icon docked where Qt has it (a pixel either way for Qt's
+// rounding of scaled pixels).
+bool IconPlaced(const QRect& icon) {
+  if (!icon.isValid() || icon.isEmpty()) return false;
+  const QWindow* window = DockedIconWindow();
+  // Nothing to ask the server about: Qt's word.
+  if (window == nullptr) return true;
+  const std::optional<QPoint> corner = platform::DockedCorner(*window);
+  return corner && std::abs(corner->x() - icon.x()) <= 1 && std::abs(corner->y() - icon.y()) <= 1;
 }
 
 bool IsMenuRequest(int reason) {
@@ -179,9 +208,7 @@ bool ClockTray::Tell(const QString& title, const QString& text) {
 }
 
 void ClockTray::BalloonWhenDocked(const QString& title, const QString& text, int tries) {
-  // The balloon points at the icon's place, which the tray gives it only once docked.
-  const QRect icon = tray_->geometry();
-  if (icon.isValid() && !icon.isEmpty()) {
+  if (IconPlaced(tray_->geometry())) {
     return tray_->showMessage(title, text, QSystemTrayIcon::Information);
   }
   if (tries <= 0) return;

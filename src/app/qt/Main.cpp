@@ -9,8 +9,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// No skin loads: 255, the -1 of the Windows clock.
+constexpr int EXIT_NO_SKIN = 255;
+constexpr int EXIT_NO_DISPLAY = 1;
 
 const char USAGE[] =
     "usage: skinclock [--help] [--version]\n"
@@ -19,6 +24,8 @@ const char USAGE[] =
     "Theme folder beside the program or in your own, $XDG_DATA_HOME/skinclock/Theme\n"
     "(~/.local/share/skinclock/Theme), and an icon in the notification area whose menu switches\n"
     "skins and ends the clock. Drag the clock with the left mouse button; Escape ends it.\n"
+    "When no skin loads it says why, as skinclock-skin check does, and ends with 255; with\n"
+    "no display to show on, it says which is missing and ends with 1.\n"
     "Qt's own options, such as -display DISPLAY, are understood. skinclock-skin checks,\n"
     "renders and previews skins.\n";
 
@@ -43,6 +50,11 @@ bool AnsweredFromCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (AnsweredFromCommandLine(argc, argv)) return 0;
   PrepareQtForClockWindow();
+  const std::string missing = MissingDisplay(argc, argv);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "skinclock: the clock shows a window, and %s\n", missing.c_str());
+    return EXIT_NO_DISPLAY;
+  }
   QApplication::setApplicationName(QStringLiteral("skinclock"));
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
@@ -52,6 +64,6 @@ int main(int argc, char** argv) {
   ExitSignals exitSignals([&shell] { shell.RunExitSequence(); });
   // The session ending quits the application; the exit sequence still runs on the way out.
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&shell] { shell.RunExitSequence(); });
-  if (!shell.Start()) return 255;
+  if (!shell.Start()) return EXIT_NO_SKIN;
   return QApplication::exec();
 }

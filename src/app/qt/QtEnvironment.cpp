@@ -1,8 +1,11 @@
 #include "app/qt/QtEnvironment.h"
 
+#include <xcb/xcb.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -63,4 +66,22 @@ void PrepareQtForClockWindow() {
   PreferPlainImageTransfer();
   PreferQtEventLoop();
   NoSessionBusOfItsOwn();
+}
+
+std::string MissingDisplay(int argc, char** argv) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const char* display = nullptr;
+  // Qt's own options, with one dash or two, as Qt reads them.
+  for (int i = 1; i + 1 < argc; ++i) {
+    const char* option = argv[i][0] == '-' && argv[i][1] == '-' ? argv[i] + 1 : argv[i];
+    if (std::strcmp(option, "-platform") == 0) platform = argv[i + 1];
+    if (std::strcmp(option, "-display") == 0) display = argv[i + 1];
+  }
+  if (platform != nullptr && *platform != '\0' && std::strcmp(platform, "xcb") != 0) return {};
+  if (display == nullptr) display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return "the display is not set (DISPLAY)";
+  xcb_connection_t* connection = xcb_connect(display, nullptr);
+  const bool reached = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reached ? std::string() : std::string("the display ") + display + " cannot be reached";
 }

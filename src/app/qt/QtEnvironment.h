@@ -6,3 +6,11 @@
 // and no session bus started for the clock alone. Each is left as the environment says when it
 // says anything.
 void PrepareQtForClockWindow();
+
+#include <string>
+
+// What keeps the clock's window off the X display that Qt is to open (DISPLAY, or the display
+// that a -display option names): "the display :5 cannot be reached", "the display is not set
+// (DISPLAY)". Empty when it can be reached, and when Qt is told to use a platform other than X11.
+// Asked before the application object is made, which would end the program without a word.
+std::string MissingDisplay(int argc, char** argv);

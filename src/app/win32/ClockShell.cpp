@@ -1,6 +1,7 @@
 #include "app/win32/ClockShell.h"
 
 #include "app/Shell.h"
+#include "platform/Console.h"
 
 #include <cwchar>
 
@@ -95,6 +96,7 @@ void ReAddTrayIcon(const ClockShell& shell) {
 }
 
 void ShowRefusal(const ClockShell& shell, const std::wstring& text) {
+  platform::WriteStandardError(L"skinclock: " + std::wstring(REFUSED_TITLE) + L": " + text);
   NOTIFYICONDATAW balloon = shell.TrayIconData;
   balloon.uFlags = NIF_INFO;
   CopyText(balloon.szInfoTitle, ARRAYSIZE(balloon.szInfoTitle), REFUSED_TITLE);

@@ -71,9 +71,9 @@ void AddTrayIcon(ClockShell& shell, HWND window);
 // restarted.
 void ReAddTrayIcon(const ClockShell& shell);
 
-// The icon's balloon, once, with the warning sign: why a skin chosen was not loaded. With no tray
-// there is nowhere else a program without a console may say it, and the skin in use stays either
-// way.
+// The icon's balloon, once, with the warning sign: why a skin chosen was not loaded; and standard
+// error, when it was redirected. With no tray there is nowhere else a program without a console
+// may say it, and the skin in use stays either way.
 void ShowRefusal(const ClockShell& shell, const std::wstring& text);
 
 // Marks the skin entry `identifier` in ClockMenu with the radio check, and no other skin entry.

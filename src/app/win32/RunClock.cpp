@@ -6,6 +6,7 @@
 #include "app/win32/ClockShell.h"
 #include "app/win32/WndProc.h"
 
+#include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/win32/Guards.h"
 #include "skin/SkinFolder.h"
@@ -31,10 +32,14 @@ WNDCLASSEXW ClockClass(HINSTANCE instance) {
   return windowClass;
 }
 
-// Lists every skin folder in the menu and the command table; true when one of them loaded.
-bool BuildMenu(ClockShell& shell) {
-  const SkinLoader load = [&shell](const std::wstring& name) {
-    return LoadSkin(shell.clock, name);
+// Lists every skin folder in the menu and the command table; true when one of them loaded. Those
+// tried and refused on the way go in `refused`.
+bool BuildMenu(ClockShell& shell, StartRefusals& refused) {
+  const SkinLoader load = [&shell, &refused](const std::wstring& name) {
+    SkinCheck refusal;
+    if (LoadSkin(shell.clock, name, &refusal)) return true;
+    refused.Add(name, SkinFolderPath(name), refusal);
+    return false;
   };
   SkinCatalogue catalogue = BuildCatalogue(platform::ListFolder(SkinsFolder()), load);
   AppendCatalogue(shell.ClockMenu, catalogue);
@@ -47,9 +52,11 @@ bool BuildMenu(ClockShell& shell) {
 }
 
 // Nothing taken at start is left behind when no skin loads: the window goes here (and the icon
-// with it, in WM_DESTROY), the menu, the class and COM with RunClock's guards.
-int FailStart(HWND window) {
-  const std::wstring text = std::wstring(FAILURE_TEXT) + L"\n" + NoSkinDetail({SkinsFolder()});
+// with it, in WM_DESTROY), the menu, the class and COM with RunClock's guards. Said on standard
+// error too, for a clock started with it redirected.
+int FailStart(HWND window, const StartRefusals& refused) {
+  const std::wstring text = JoinedLines(NoSkinLines({SkinsFolder()}, refused));
+  platform::WriteStandardError(L"skinclock: " + text);
   MessageBoxW(window, text.c_str(), FAILURE_CAPTION, MB_ICONERROR | MB_OK);
   DestroyWindow(window);
   return -1;
@@ -81,7 +88,8 @@ int RunClock(HINSTANCE instance) {
   const platform::TimerScope timer(window, CLOCK_TIMER_ID);
   const platform::MenuHandle menu(CreatePopupMenu());
   shell.ClockMenu = menu.Get();
-  if (!BuildMenu(shell)) return FailStart(window);
+  StartRefusals refused;
+  if (!BuildMenu(shell, refused)) return FailStart(window, refused);
 
   ShowClockWindow(window, shell.ticker);
   return RunTickingLoop(shell.ticker);

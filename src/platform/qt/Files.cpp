@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <fcntl.h>
@@ -85,6 +86,13 @@ std::size_t OpenedFile::Read(void* buffer, std::size_t size) {
 bool FileExists(const std::wstring& path) { return OpenedFile(path).IsOpen(); }
 
 std::wstring WhyFileDoesNotOpen(const std::wstring& path) { return OpenedFile(path).WhyNotOpen(); }
+
+bool IsFolder(const std::wstring& path) { return QFileInfo(QString::fromStdWString(path)).isDir(); }
+
+std::int64_t FileSize(const std::wstring& path) {
+  const QFileInfo info(QString::fromStdWString(path));
+  return info.isFile() ? info.size() : -1;
+}
 
 std::wstring ModulePath() {
   std::error_code error;

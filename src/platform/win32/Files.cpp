@@ -85,6 +85,20 @@ bool FileExists(const std::wstring& path) { return OpenedFile(path).IsOpen(); }
 
 std::wstring WhyFileDoesNotOpen(const std::wstring& path) { return OpenedFile(path).WhyNotOpen(); }
 
+bool IsFolder(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::int64_t FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return -1;
+  }
+  return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 std::wstring ModulePath() {
   wchar_t buffer[260] = {};
   GetModuleFileNameW(nullptr, buffer, 260);

@@ -185,6 +185,8 @@ void AllowFaceSizedWindow(MINMAXINFO& limits) {
   constexpr LONG largest = static_cast<LONG>(raster::MAX_PICTURE_SIDE);
   limits.ptMaxTrackSize.x = std::max(limits.ptMaxTrackSize.x, largest);
   limits.ptMaxTrackSize.y = std::max(limits.ptMaxTrackSize.y, largest);
+  limits.ptMinTrackSize.x = 1;
+  limits.ptMinTrackSize.y = 1;
 }
 
 }  // namespace platform

@@ -67,9 +67,10 @@ class LayeredWindow : public ClockWindow {
   std::unique_ptr<KeptFace> kept_;
 };
 
-// The system holds a top-level window to about the screen's size unless its procedure widens the
-// bound (WM_GETMINMAXINFO): a dial may be larger, up to the largest picture, and its middle then
-// shows where the window is centred.
+// The system holds a top-level window between a least size (a caption's width, for a window of
+// the clock's style) and about the screen's size unless its procedure moves the bounds
+// (WM_GETMINMAXINFO): a dial may be any size from one pixel to the largest picture, and the
+// middle of one larger than the screen then shows where the window is centred.
 void AllowFaceSizedWindow(MINMAXINFO& limits);
 
 }  // namespace platform

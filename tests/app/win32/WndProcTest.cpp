@@ -158,8 +158,8 @@ BOOL WINAPI RecordTrayCall(DWORD message, PNOTIFYICONDATAW data) {
 }
 
 // A refused choice says why in the icon's balloon, once for each choice, with the skin's name and
-// the first reason; the icon's own record is left as it was, so a re-added icon has no such
-// balloon.
+// the first reason in the skin tool's words; the icon's own record is left as it was, so a re-added
+// icon has no such balloon.
 TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
   ThemeSkins skins;
   const std::wstring misspelt = skins.Add("Small");
@@ -176,13 +176,17 @@ TEST_F(ClockWindowProc, ARefusedChoiceSaysWhyOnceInTheBalloon) {
   shell_.SkinCommandTable[5122] = misspelt;
   const NOTIFYICONDATAW icon = shell_.TrayIconData;
   ShellCallsSeam::Of(shell_).notifyIcon = RecordTrayCall;
+  // The reason as the skin tool gives it, hint included.
+  const std::wstring hinted =
+      L": secondNeedle/filename: no such element (<skin> has no <secondNeedle>; it has "
+      L"<secondNeedel> (misspelt?), <dial>, <hourNeedle>, <minuteNeedle>)";
   const struct {
     WORD command;
     std::wstring text;
   } cases[] = {
-      {5122, misspelt + L": secondNeedle/filename: no such element"},
-      {5121, L"NoSuchSkinA: setting.xml does not open"},
-      {5122, misspelt + L": secondNeedle/filename: no such element"},
+      {5122, misspelt + hinted},
+      {5121, L"NoSuchSkinA: setting.xml does not open (no such folder)"},
+      {5122, misspelt + hinted},
   };
   for (const auto& c : cases) {
     trayCalls.clear();
@@ -431,16 +435,27 @@ TEST_F(ClockWindowProc, RepeatedExitSequencesAreHarmless) {
 // On a monitor of another scale the system first asks what size the window wants there, then
 // suggests a rectangle for it; the clock keeps the dial's size in pixels and takes only the
 // rectangle's position.
-// The system would hold the window to about the screen's size: a dial larger than the screen
-// still gets a window of its own size.
-TEST_F(ClockWindowProc, TheWindowTakesADialLargerThanTheScreen) {
-  const int side = GetSystemMetrics(SM_CXMAXTRACK) + 500;
-  ASSERT_LE(side, static_cast<int>(raster::MAX_PICTURE_SIDE));
-  shell_.clock.window->Resize(side, side + 1);
-  RECT now{};
-  GetWindowRect(window_, &now);
-  EXPECT_EQ(now.right - now.left, side);
-  EXPECT_EQ(now.bottom - now.top, side + 1);
+// The system would hold the window to about the screen's size, and no narrower than a caption:
+// a dial larger than the screen, or smaller than a caption, still gets a window of its own size.
+TEST_F(ClockWindowProc, TheWindowTakesADialOfAnySize) {
+  const int large = GetSystemMetrics(SM_CXMAXTRACK) + 500;
+  ASSERT_LE(large, static_cast<int>(raster::MAX_PICTURE_SIDE));
+  for (const SIZE& dial : {SIZE{large, large + 1}, SIZE{64, 64}, SIZE{16, 16}, SIZE{1, 2}}) {
+    shell_.clock.window->Resize(dial.cx, dial.cy);
+    RECT now{};
+    GetWindowRect(window_, &now);
+    EXPECT_EQ(now.right - now.left, dial.cx);
+    EXPECT_EQ(now.bottom - now.top, dial.cy);
+  }
+  // The bounds as Windows itself gives them for a window of this style, which wine's are not.
+  MINMAXINFO limits{};
+  limits.ptMinTrackSize = {136, 39};
+  limits.ptMaxTrackSize = {1940, 1100};
+  SendMessageW(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  EXPECT_LE(limits.ptMinTrackSize.x, 1);
+  EXPECT_LE(limits.ptMinTrackSize.y, 1);
+  EXPECT_GE(limits.ptMaxTrackSize.x, static_cast<LONG>(raster::MAX_PICTURE_SIDE));
+  EXPECT_GE(limits.ptMaxTrackSize.y, static_cast<LONG>(raster::MAX_PICTURE_SIDE));
 }
 
 TEST_F(ClockWindowProc, AChangeOfScaleKeepsTheSizeAndTakesThePosition) {

@@ -8,29 +8,10 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include <xcb/xcb.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace {
-
-// Qt ends the program when it cannot reach the X display it is to show a window on; the preview
-// says so in words instead.
-bool DisplayReachable() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  if (platform != nullptr && *platform != '\0' && std::strcmp(platform, "xcb") != 0) return true;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool reached = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return reached;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // A core application is enough for the image plugins (JPEG, GIF) to load; no window system is
@@ -47,12 +28,9 @@ int main(int argc, char** argv) {
   if (!asked.empty() && asked[0] == L"preview" &&
       tool::PreviewProblem({asked.begin() + 1, asked.end()}).empty()) {
     PrepareQtForClockWindow();
-    if (!DisplayReachable()) {
-      const char* display = std::getenv("DISPLAY");
-      std::fprintf(
-          stderr, "skinclock-skin: preview shows a window, and the display %s%s\n",
-          display != nullptr && *display != '\0' ? display : "",
-          display != nullptr && *display != '\0' ? " cannot be reached" : "is not set (DISPLAY)");
+    const std::string missing = MissingDisplay(argc, argv);
+    if (!missing.empty()) {
+      std::fprintf(stderr, "skinclock-skin: preview shows a window, and %s\n", missing.c_str());
       return tool::EXIT_REFUSED;
     }
     app = std::make_unique<QGuiApplication>(argc, argv);

@@ -5,9 +5,7 @@
 
 #include <string>
 
-namespace tool {
-
-// True for the Windows build of the tool.
+// True for the Windows build.
 bool OnWindows();
 
 // The file that `fileName` reaches from the folder (ending in a separator) as Windows finds
@@ -25,5 +23,3 @@ std::wstring WhyWindowsWouldNotOpen(const std::wstring& folder, const std::wstri
 // What the folder holds where setting.xml does not open: a name like it, or the one sub-folder
 // that has one ("the skin is one level down, in Harbour"); empty when there is neither.
 std::wstring MissingSettingsHint(const std::wstring& folder);
-
-}  // namespace tool

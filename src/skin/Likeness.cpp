@@ -1,9 +1,7 @@
-#include "Likeness.h"
+#include "skin/Likeness.h"
 
 #include <algorithm>
 #include <cwctype>
-
-namespace tool {
 
 namespace {
 
@@ -61,5 +59,3 @@ std::wstring LikenessNote(Likeness likeness) {
   }
   return L"";
 }
-
-}  // namespace tool

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace tool {
-
 // Why "/skin/PART/filename" finds nothing: which step of it is missing and what stands there
 // instead, e.g. "<skin> has no <secondNeedle>; it has <secondNeedel> (misspelt?), <dial>".
 std::wstring MissingFileNameHint(XmlDocument& document, std::size_t part);
@@ -23,5 +21,3 @@ std::wstring MissingValueHint(XmlDocument& document, std::size_t part, const std
 // `covered` gets the value names they stand for.
 std::wstring ValueAttributesHint(XmlDocument& document, std::size_t part,
                                  std::vector<std::wstring>* covered = nullptr);
-
-}  // namespace tool

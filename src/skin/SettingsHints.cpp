@@ -1,11 +1,9 @@
-#include "SettingsHints.h"
+#include "skin/SettingsHints.h"
 
-#include "Likeness.h"
+#include "skin/Likeness.h"
 #include "skin/SkinCheck.h"
 
 #include <algorithm>
-
-namespace tool {
 
 namespace {
 
@@ -141,5 +139,3 @@ std::wstring ValueAttributesHint(XmlDocument& document, std::size_t part,
   for (std::size_t i = 0; i < names.size(); ++i) text += (i == 0 ? L"" : L", ") + names[i];
   return text + L": values go in elements: " + example;
 }
-
-}  // namespace tool

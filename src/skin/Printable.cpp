@@ -1,6 +1,4 @@
-#include "Printable.h"
-
-namespace tool {
+#include "skin/Printable.h"
 
 std::wstring Printable(const std::wstring& line) {
   static const wchar_t hex[] = L"0123456789abcdef";
@@ -17,5 +15,3 @@ std::wstring Printable(const std::wstring& line) {
   }
   return out;
 }
-
-}  // namespace tool

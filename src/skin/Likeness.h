@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-namespace tool {
-
 enum class Likeness {
   UNLIKE,
   CASE,      // the same name but for case
@@ -25,5 +23,3 @@ int Likest(const std::wstring& wanted, const std::vector<std::wstring>& names);
 
 // What to add after a name that is like the wanted one: " (misspelt?)" and the like.
 std::wstring LikenessNote(Likeness likeness);
-
-}  // namespace tool

@@ -1,13 +1,11 @@
-#include "FileHints.h"
+#include "skin/FileHints.h"
 
-#include "Likeness.h"
+#include "skin/Likeness.h"
 #include "platform/Files.h"
 #include "skin/SkinFolder.h"
 
 #include <cwchar>
 #include <vector>
-
-namespace tool {
 
 namespace {
 
@@ -173,5 +171,3 @@ std::wstring MissingSettingsHint(const std::wstring& folder) {
   }
   return {};
 }
-
-}  // namespace tool
