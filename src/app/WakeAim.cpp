@@ -32,36 +32,30 @@ long long WakeAim::Lead() const {
   return std::min(timer_.MostLate() + MARGIN, Farthest());
 }
 
-WallTime WakeAim::TimerDue(const WallTime& due) const { return Before(due, Lead()); }
-
 namespace {
 
-// A miss larger than the longest final wait is a wall clock stepped or a machine asleep, which
-// says nothing of how exactly the system wakes.
+// A miss larger than the longest final wait is a machine asleep or a thread held up, which says
+// nothing of how exactly the system wakes.
 bool Measures(long long late) { return late <= WakeAim::MOST_LEAD && late >= -WakeAim::MOST_LEAD; }
 
 }  // namespace
 
-void WakeAim::TimerCame(const WallTime& armedFor) {
-  const long long late = NanosecondsBetween(armedFor, now_());
+void WakeAim::TimerCame(long long armedFor) {
+  const long long late = now_() - armedFor;
   if (Measures(late)) timer_.Add(late);
 }
 
-bool WakeAim::Reaches(const WallTime& due) const {
-  return NanosecondsBetween(now_(), due) <= Farthest();
-}
-
-bool WakeAim::Land(const WallTime& due) {
+bool WakeAim::Land(long long due) {
   for (int waits = 0; WaitsExactly() && waits < MOST_WAITS; ++waits) {
-    const long long rest = NanosecondsBetween(now_(), due);
+    const long long rest = due - now_();
     if (rest <= 0) return true;
     if (rest > MOST_LEAD) return false;
     wait_(rest);
-    const long long late = NanosecondsBetween(due, now_());
+    const long long late = now_() - due;
     if (Measures(late)) waits_.Add(late);
   }
   for (;;) {
-    const long long rest = NanosecondsBetween(now_(), due);
+    const long long rest = due - now_();
     if (rest <= 0) return true;
     if (rest > MOST_SPIN) return false;
   }

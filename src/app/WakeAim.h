@@ -3,13 +3,15 @@
 // a lead before the instant, learned from how late it has come lately, and the rest is waited out
 // by whatever the system does exactly, as measured while the clock runs: a short wait where such
 // waits end on time, else a spin of at most a fraction of a millisecond. A short wait that ends
-// late is worse than none, and is not used once the waits have shown it.
-
-#include "app/TickPlan.h"
+// late is worse than none, and is not used once the waits have shown it. All of it is timed on a
+// clock that only goes forward, as the timer and the waits are: a wall clock stepped between the
+// timer and the instant moves neither.
 
 #include <array>
 #include <cstddef>
 
+// A clock that only goes forward, in nanoseconds from any start: the system's, or a test's.
+using SteadyClock = long long (*)();
 // A wait of about the given nanoseconds, in the process and of no more than a few milliseconds,
 // that the system may end late: the system's, or a test's.
 using ShortWait = void (*)(long long nanoseconds);
@@ -39,8 +41,8 @@ class WakeAim {
   static constexpr long long FIRST_LEAD = 2'000'000;
   // Beyond the latest recent timer.
   static constexpr long long MARGIN = 300'000;
-  // The longest final wait; a timer or a wait that misses by more is a clock stepped or a machine
-  // asleep, not the system's grain.
+  // The longest final wait; a timer or a wait that misses by more is a machine asleep or a thread
+  // held up, not the system's grain.
   static constexpr long long MOST_LEAD = 10'000'000;
   // A short wait that ends this near its end, mostly, is exact.
   static constexpr long long EXACT = 200'000;
@@ -50,20 +52,20 @@ class WakeAim {
   static constexpr int MOST_WAITS = 3;
 
   // `wait` null: the system has no short wait, and the rest is spun.
-  WakeAim(WallClock now, ShortWait wait) : now_(now), wait_(wait) {}
+  WakeAim(SteadyClock now, ShortWait wait) : now_(now), wait_(wait) {}
 
-  // When to set the timer for a wake at `due`: the lead before it.
-  WallTime TimerDue(const WallTime& due) const;
+  // When to set the timer for a wake at `due` (on the steady clock): the lead before it.
+  long long TimerDue(long long due) const { return due - Lead(); }
   // A timer set for `armedFor` has come: a timer later than the lead moves it.
-  void TimerCame(const WallTime& armedFor);
-  // Waits out the rest to `due` as exactly as the system lets it; true once the wall clock reads
+  void TimerCame(long long armedFor);
+  // Waits out the rest to `due` as exactly as the system lets it; true once the steady clock reads
   // `due` or later. False, waiting no longer, when `due` is farther off than a final wait goes (a
-  // wall clock stepped, a timer that came early): the caller plans again from the clock.
-  bool Land(const WallTime& due);
+  // timer that came early): the caller arms again.
+  bool Land(long long due);
 
   // Whether a final wait reaches as far as `due` from now (a due that has passed too): a wake so
   // near is landed on at once rather than through a timer.
-  bool Reaches(const WallTime& due) const;
+  bool Reaches(long long due) const { return due - now_() <= Farthest(); }
 
   // How long before its instant the timer is set.
   long long Lead() const;
@@ -73,7 +75,7 @@ class WakeAim {
  private:
   long long Farthest() const { return WaitsExactly() ? MOST_LEAD : MOST_SPIN; }
 
-  WallClock now_;
+  SteadyClock now_;
   ShortWait wait_;
   RecentLateness timer_;
   RecentLateness waits_;

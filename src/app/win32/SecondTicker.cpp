@@ -34,6 +34,19 @@ DelayCall DelayExecution() {
 
 }  // namespace
 
+long long SteadyNow() {
+  static const long long frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f.QuadPart;
+  }();
+  LARGE_INTEGER count;
+  QueryPerformanceCounter(&count);
+  // In two steps, so that a count of years at a high frequency does not overflow.
+  const long long seconds = count.QuadPart / frequency;
+  return seconds * 1'000'000'000 + (count.QuadPart % frequency) * 1'000'000'000 / frequency;
+}
+
 void DelayInProcess(long long nanoseconds) {
   static const DelayCall delay = DelayExecution();
   LARGE_INTEGER wait;
@@ -46,8 +59,11 @@ void DelayInProcess(long long nanoseconds) {
   }
 }
 
-SecondTicker::SecondTicker(const Clock& clock, WallClock now, ShortWait wait)
-    : plan_(clock, now, TickPlan::Ahead::BEFORE_ITS_SECOND), aim_(now, wait), now_(now) {
+SecondTicker::SecondTicker(const Clock& clock, WallClock now, SteadyClock steady, ShortWait wait)
+    : plan_(clock, now, TickPlan::Ahead::BEFORE_ITS_SECOND),
+      aim_(steady, wait),
+      now_(now),
+      steady_(steady) {
   timer_.Reset(MakeWaitableTimer());
 }
 
@@ -66,23 +82,27 @@ void SecondTicker::Wake(bool redraw, bool land) {
   // A wake at once and the one it asks for straight after are few; more go through the loop.
   constexpr int MOST_LANDED = 3;
   for (int wakes = 0;; ++wakes) {
-    // Short of the wake (a clock stepped, a timer far too early) the plan looks at the clock.
+    // Short of the wake (a timer far too early) the plan looks at the clock and asks again.
     if (land) aim_.Land(due_);
     const bool waitable = timer_ && !modal_;
-    due_ = plan_.Wake(redraw, waitable);
+    const WallTime due = plan_.Wake(redraw, waitable);
     redraw = false;
     if (window_ == nullptr) return;
+    Aim(due);
     if (wakes + 1 == MOST_LANDED || !aim_.Reaches(due_)) break;
     land = true;
   }
-  Arm(due_);
+  Arm();
 }
 
-void SecondTicker::Arm(const WallTime& due) {
+void SecondTicker::Aim(const WallTime& due) {
+  due_ = steady_() + std::max(0LL, NanosecondsBetween(now_(), due));
+}
+
+void SecondTicker::Arm() {
   armed_ = true;
-  due_ = due;
-  armedFor_ = aim_.TimerDue(due);
-  const long long wait = std::max(0LL, NanosecondsBetween(now_(), armedFor_));
+  armedFor_ = aim_.TimerDue(due_);
+  const long long wait = std::max(0LL, armedFor_ - steady_());
   if (!timer_ || modal_) {
     // Rounded down: a tick that comes early is landed like the waitable timer's.
     const long long milliseconds = wait / NANOSECONDS_PER_MILLISECOND;
@@ -92,14 +112,14 @@ void SecondTicker::Arm(const WallTime& due) {
     return;
   }
   if (std::exchange(windowTimer_, false)) KillTimer(window_, CLOCK_TIMER_ID);
-  // The wait measured afresh from the wall clock, as a relative time (negative): wine turns an
-  // absolute one into a wait on its server's clock, which need not be the one the face is drawn
-  // from. A change of the clock comes as WM_TIMECHANGE, which aims the wait again.
+  // A relative time (negative), as the steady clock measures it: wine turns an absolute one into a
+  // wait on its server's clock, which need not be the one the face is drawn from. A change of the
+  // clock comes as WM_TIMECHANGE, which aims the wait again.
   LARGE_INTEGER when;
   when.QuadPart = -std::max(1LL, wait / NANOSECONDS_PER_TICK);
   if (!SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) {
     timer_.Reset();
-    Arm(due);
+    Arm();
     return;
   }
   armedWaitable_ = true;
@@ -107,7 +127,9 @@ void SecondTicker::Arm(const WallTime& due) {
 
 void SecondTicker::EnterModal() {
   modal_ = true;
-  if (window_ != nullptr) Arm(WholeSecondAfter(now_()));
+  if (window_ == nullptr) return;
+  Aim(WholeSecondAfter(now_()));
+  Arm();
 }
 
 void SecondTicker::LeaveModal() {

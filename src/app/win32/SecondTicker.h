@@ -16,6 +16,8 @@
 // The window timer's identifier: the ticks of a menu's or a move's loop.
 constexpr UINT_PTR CLOCK_TIMER_ID = 0xFF00;
 
+// The system's clock that only goes forward (the performance counter), in nanoseconds.
+long long SteadyNow();
 // A wait of the given nanoseconds in the process, as the system's own delay makes it: exact under
 // wine, to the system's tick on Windows, which the aim finds out.
 void DelayInProcess(long long nanoseconds);
@@ -23,7 +25,7 @@ void DelayInProcess(long long nanoseconds);
 class SecondTicker {
  public:
   explicit SecondTicker(const Clock& clock, WallClock now = platform::WallClockNow,
-                        ShortWait wait = DelayInProcess);
+                        SteadyClock steady = SteadyNow, ShortWait wait = DelayInProcess);
   SecondTicker(const SecondTicker&) = delete;
   SecondTicker& operator=(const SecondTicker&) = delete;
 
@@ -46,22 +48,26 @@ class SecondTicker {
   // Wakes the plan, landing first on the wake the timer was set for (`land`); a next wake within
   // a final wait's reach is landed on then and there, which costs less than a wake of the loop.
   void Wake(bool redraw, bool land);
-  void Arm(const WallTime& due);
+  // The plan's next wake, on the steady clock: as far off as the wall clock reads it now.
+  void Aim(const WallTime& due);
+  // Sets the timer for the wake aimed at.
+  void Arm();
 
   TickPlan plan_;
   WakeAim aim_;
   WallClock now_;
+  SteadyClock steady_;
   HWND window_ = nullptr;
   platform::KernelHandle timer_;
   bool modal_ = false;
   // CLOCK_TIMER_ID is set: killed when the waitable timer takes over again.
   bool windowTimer_ = false;
-  // The wake the timer is set for, and when it is set to come; the waitable timer's lateness is
-  // what moves the lead.
+  // The wake the timer is set for, and when it is set to come, on the steady clock; the waitable
+  // timer's lateness is what moves the lead.
   bool armed_ = false;
   bool armedWaitable_ = false;
-  WallTime due_;
-  WallTime armedFor_;
+  long long due_ = 0;
+  long long armedFor_ = 0;
 };
 
 // Waits for messages and the timer's ticks until WM_QUIT; its code.

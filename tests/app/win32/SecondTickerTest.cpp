@@ -1,8 +1,8 @@
 // The Windows tick on a real window, its timer stood in for: the test says when the timer came,
-// by a wall clock of its own, and the ticker lands the wake on the second with a short wait of the
-// test's own. Each second's face is shown once, never before its second, and the wake lands on it
-// whether the timer came on time, late or early, whether the wall clock stepped between the timer
-// and the second, and while a menu's or a move's loop ticks.
+// by a wall clock and a steady clock of its own, and the ticker lands the wake on the second with a
+// short wait of the test's own. Each second's face is shown once, never before its second, and the
+// wake lands on it whether the timer came on time, late or early, whether the wall clock stepped
+// between the timer and the second, and while a menu's or a move's loop ticks.
 
 #include "app/win32/SecondTicker.h"
 
@@ -27,7 +27,9 @@ constexpr long long MS = 1'000'000;
 // 2025-12-31 23:59:58 UTC.
 constexpr long long START = 1'767'225'598;
 
+// The two clocks go on together, but for a step of the wall clock.
 WallTime wallClock;
+long long steadyClock = 0;
 long long waitLate = 0;
 std::vector<long long> waitsAsked;
 // Called once as the next wait ends, then dropped.
@@ -46,9 +48,14 @@ WallTime Later(const WallTime& time, long long nanoseconds) {
   return At(time.second, time.nanosecond + nanoseconds);
 }
 WallTime ReadWallClock() { return wallClock; }
+long long ReadSteadyClock() { return steadyClock; }
+void Pass(long long nanoseconds) {
+  wallClock = Later(wallClock, nanoseconds);
+  steadyClock += nanoseconds;
+}
 void Wait(long long nanoseconds) {
   waitsAsked.push_back(nanoseconds);
-  wallClock = Later(wallClock, nanoseconds + waitLate);
+  Pass(nanoseconds + waitLate);
   if (const std::function<void()> step = std::exchange(duringWait, nullptr)) step();
 }
 
@@ -85,6 +92,7 @@ class Ticker : public ::testing::Test {
     ASSERT_TRUE(HasFace(clock_.CurrentSkin));
     watched_.Resize(clock_.CurrentSkin.dialWidth, clock_.CurrentSkin.dialHeight);
     wallClock = At(START, 300 * MS);
+    steadyClock = 5'000 * MS;
     ticker_.Start(host_);
     ticker_.Tick(true);
   }
@@ -99,7 +107,7 @@ class Ticker : public ::testing::Test {
   WallTime TimerComesUntilShown(long long late) {
     const std::size_t shown = watched_.shownAt.size();
     for (int wake = 0; wake < 4 && watched_.shownAt.size() == shown; ++wake) {
-      wallClock = Later(SecondTickerSeam::ArmedFor(ticker_), late);
+      Pass(SecondTickerSeam::ArmedFor(ticker_) + late - steadyClock);
       ticker_.TimerCame();
     }
     EXPECT_EQ(watched_.shownAt.size(), shown + 1) << "faces shown";
@@ -122,7 +130,7 @@ class Ticker : public ::testing::Test {
   TestWindow window_{30, 40, 10, 10};
   Watched watched_{*window_.Window()};
   Clock clock_;
-  SecondTicker ticker_{clock_, ReadWallClock, Wait};
+  SecondTicker ticker_{clock_, ReadWallClock, ReadSteadyClock, Wait};
   HWND host_ = nullptr;
 };
 
@@ -150,30 +158,49 @@ TEST_F(Ticker, EachFaceLandsOnItsSecondHoweverTheTimerCame) {
 TEST_F(Ticker, ATimerLateForTheSecondShowsAtOnceAndMovesTheLead) {
   for (int second = 0; second < 3; ++second) TimerComesUntilShown(0);
   const long long next = wallClock.second + 1;
-  const WallTime armed = SecondTickerSeam::ArmedFor(ticker_);
-  const long long lead = NanosecondsBetween(armed, At(next));
-  const long long late = lead + 3 * MS;
-  const WallTime shown = TimerComesUntilShown(late);
-  EXPECT_EQ(NanosecondsBetween(Later(armed, late), shown), 0);
+  // The wall clock and the steady one apart by this much.
+  const long long apart = NanosecondsBetween(At(0), wallClock) - steadyClock;
+  const long long lead =
+      NanosecondsBetween(At(0), At(next)) - apart - SecondTickerSeam::ArmedFor(ticker_);
+  const WallTime shown = TimerComesUntilShown(lead + 3 * MS);
   ExpectFaceOf(next);
+  EXPECT_EQ(NanosecondsBetween(At(next), shown), 3 * MS);
   // The next timer is set a lead of more than that lateness before its second.
-  EXPECT_GT(NanosecondsBetween(SecondTickerSeam::ArmedFor(ticker_), At(next + 1)), 3 * MS);
+  const long long nextLead =
+      NanosecondsBetween(At(0), At(next + 1)) - apart - SecondTickerSeam::ArmedFor(ticker_);
+  EXPECT_GT(nextLead, 3 * MS);
   ExpectOnTheSecond(TimerComesUntilShown(0), next + 1);
 }
 
-TEST_F(Ticker, AWallClockSteppedBetweenTheTimerAndTheSecondShowsTheNewTime) {
-  for (const long long step : {3600LL, -86400LL, -1LL}) {
-    SCOPED_TRACE(step);
-    TimerComesUntilShown(0);
-    waitsAsked.clear();
-    duringWait = [step] { wallClock = At(wallClock.second + step, wallClock.nanosecond); };
-    const WallTime shown = TimerComesUntilShown(0);
-    // None waits for the step: the plan shows the stepped clock's second, at once or at its start.
-    for (const long long asked : waitsAsked) EXPECT_LE(asked, WakeAim::MOST_LEAD);
-    ExpectFaceOf(shown.second);
-    EXPECT_EQ(shown.second, wallClock.second);
-    // The ticks go on from the stepped clock, each on its second.
-    ExpectOnTheSecond(TimerComesUntilShown(0), shown.second + 1);
+// Whole hours and days forward and back, as a time service or a user sets the clock: the stepped
+// clock's face is shown once, at the stepped clock's whole second, whether the step came while the
+// timer ran or in the final wait.
+TEST_F(Ticker, AWallClockSteppedBeforeTheSecondShowsTheNewTimeOnItsSecond) {
+  for (const bool inTheFinalWait : {false, true}) {
+    for (const long long step : {3600LL, -86400LL, -1LL}) {
+      SCOPED_TRACE(testing::Message() << step << (inTheFinalWait ? " in the final wait" : ""));
+      TimerComesUntilShown(0);
+      waitsAsked.clear();
+      // The steady clock goes on as it was.
+      const auto stepped = [step] {
+        wallClock = At(wallClock.second + step, wallClock.nanosecond);
+      };
+      if (inTheFinalWait) {
+        duringWait = stepped;
+      } else {
+        stepped();
+      }
+      const long long next = wallClock.second + 1;
+      const WallTime shown = TimerComesUntilShown(0);
+      if (inTheFinalWait) {
+        ASSERT_EQ(duringWait, nullptr) << "no final wait";
+      }
+      ExpectOnTheSecond(shown, inTheFinalWait ? next + step : next);
+      ExpectFaceOf(shown.second);
+      for (const long long asked : waitsAsked) EXPECT_LE(asked, WakeAim::MOST_LEAD);
+      // The ticks go on from the stepped clock, each on its second.
+      ExpectOnTheSecond(TimerComesUntilShown(0), shown.second + 1);
+    }
   }
 }
 
