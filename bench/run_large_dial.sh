@@ -9,7 +9,7 @@
 # Displays are taken from SKINCLOCK_DISPLAYS (FIRST-LAST), as ./dev does.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-SIZE=8192
+SIZE=4096
 SECONDS_RUN=20
 OUT="$ROOT/build/bench-large"
 usage() { echo "usage: $0 [--size N] [--seconds S] [--out DIR] LABEL=CLOCK..." >&2; exit 2; }

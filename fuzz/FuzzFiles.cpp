@@ -2,9 +2,11 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include <unistd.h>
 
@@ -36,6 +38,32 @@ bool WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t s
   if (file == nullptr) return false;
   const bool whole = size == 0 || std::fwrite(data, 1, size, file) == size;
   return std::fclose(file) == 0 && whole;
+}
+
+bool WriteSkin(const std::string& folder, const std::uint8_t* data, std::size_t size,
+               const char* const names[4]) {
+  std::size_t at = 0;
+  const auto piece = [&](bool last) {
+    std::size_t length = size - at;
+    if (!last) {
+      length =
+          at + 2 <= size ? std::min<std::size_t>(data[at] | (data[at + 1] << 8), size - at - 2) : 0;
+      at = std::min(at + 2, size);
+    }
+    const std::uint8_t* start = data + at;
+    at += length;
+    return std::make_pair(start, length);
+  };
+  const auto [settings, settingsSize] = piece(false);
+  if (!WriteBytes(folder + "setting.xml", settings, settingsSize)) return false;
+  for (int part = 0; part < 4; ++part) {
+    const auto [bytes, length] = piece(part == 3);
+    const std::filesystem::path path(folder + names[part]);
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    if (!WriteBytes(path.string(), bytes, length)) return false;
+  }
+  return true;
 }
 
 std::wstring Wide(const std::string& path) { return std::wstring(path.begin(), path.end()); }

@@ -1,6 +1,7 @@
-// A whole skin folder from the bytes: the first two bytes (little-endian) give the length of
-// setting.xml, which follows; the rest is one image file, "i.png", that any of the four file
-// names may name. Then ReadSkin, as the tool reads it, and a real LoadSkin into a clock window.
+// A whole skin folder from the bytes (WriteSkin): setting.xml and four pictures of their own,
+// d.png, h.png, m.png and s.png, which the skin's four file names may name, so that the budget of
+// the four together and each part's own picture are reached. Then ReadSkin, as the tool reads it,
+// and a real LoadSkin into a clock window.
 
 #include "FuzzFiles.h"
 #include "TestWindow.h"
@@ -10,7 +11,6 @@
 #include "skin/ReadSkin.h"
 #include "skin/SkinFolder.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -38,10 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return Wide(leaf);
   }();
 
-  const std::size_t settingsSize = std::min<std::size_t>(data[0] | (data[1] << 8), size - 2);
-  if (!WriteBytes(folder + "setting.xml", data + 2, settingsSize) ||
-      !WriteBytes(folder + "i.png", data + 2 + settingsSize, size - 2 - settingsSize))
-    std::abort();
+  static const char* const PICTURES[4] = {"d.png", "h.png", "m.png", "s.png"};
+  if (!WriteSkin(folder, data, size, PICTURES)) std::abort();
 
   // Each input starts from no skin.
   Clock clock = ClockOn(*Window);

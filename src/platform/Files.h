@@ -46,6 +46,9 @@ class OpenedFile {
   // Up to `size` bytes on from where the last read ended, without waiting for any that have not
   // come; how many were read.
   std::size_t Read(void* buffer, std::size_t size);
+  // Where the open file lies, every link and ".." resolved, as the system names it; empty when
+  // nothing is open or the system can't say.
+  std::wstring ResolvedPath() const;
 
  private:
   // The descriptor on Linux, the HANDLE on Windows, where -1 is INVALID_HANDLE_VALUE.
@@ -67,6 +70,14 @@ bool IsFolder(const std::wstring& path);
 
 // The size in bytes of the file the path names; -1 for a folder or a path that can't be read.
 std::int64_t FileSize(const std::wstring& path);
+
+// The folder's path with every link and ".." resolved, ending in a separator; empty when it does
+// not resolve to a folder.
+std::wstring ResolvedFolder(const std::wstring& folder);
+
+// True when a resolved path lies inside a resolved folder (ending in a separator), names compared
+// as the system compares them.
+bool LiesWithin(const std::wstring& resolvedPath, const std::wstring& resolvedFolder);
 
 // The executable's full path (symbolic links resolved on Linux); empty when it can't be read.
 std::wstring ModulePath();

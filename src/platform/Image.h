@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "raster/FaceArea.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,10 +29,42 @@ std::int64_t ImageKey(const Image& image);
 // Where the picture is not transparent, found once where it is decoded; null when not known.
 std::shared_ptr<const raster::PictureOutline> ImageOutline(const Image& image);
 
-// Reads the whole of a regular file into one block and decodes it from memory by content, not by
-// name, when that content is a PNG, JPEG, GIF or BMP. A file that is not open, cannot be read or
-// decoded, or is in any other format, gives an image with no picture; the result is null only
-// when the image object itself cannot be allocated. The file is closed when this returns.
-ImagePtr LoadImageFile(OpenedFile file);
+// A picture file's bytes, read whole before anything decodes them, so that they can be looked at
+// first (raster::CostOf); empty when nothing was read.
+class PictureFile {
+ public:
+  PictureFile() = default;
+  PictureFile(PictureFile&&) noexcept = default;
+  PictureFile& operator=(PictureFile&&) noexcept = default;
+  PictureFile(const PictureFile&) = delete;
+  PictureFile& operator=(const PictureFile&) = delete;
+
+  bool IsRead() const { return block_ != nullptr; }
+  // Null and 0 when nothing was read.
+  const std::uint8_t* Bytes() const;
+  std::size_t Size() const;
+
+  // The platform's own block: a QByteArray on Linux, fixed global memory on Windows (GDI+ reads
+  // a stream over it).
+  struct Block;
+  struct BlockDeleter {
+    void operator()(Block* block) const noexcept;
+  };
+
+ private:
+  friend PictureFile ReadPictureFile(OpenedFile file);
+  friend ImagePtr DecodePicture(PictureFile file);
+  std::unique_ptr<Block, BlockDeleter> block_;
+};
+
+// Reads the whole of a regular file in one call and closes it. Nothing is read from a file that
+// is not open, is not a regular file (a skin that names a pipe must not stall the clock), is empty
+// or larger than raster::MAX_IMAGE_FILE_BYTES, and a short read keeps nothing.
+PictureFile ReadPictureFile(OpenedFile file);
+
+// Decodes the bytes by content, not by name, when raster::CostOf lets them reach a decoder; the
+// bytes go once decoded. Bytes it turns away, or that do not decode, give an image with no
+// picture; the result is null only when the image object itself cannot be allocated.
+ImagePtr DecodePicture(PictureFile file);
 
 }  // namespace platform

@@ -6,7 +6,10 @@
 namespace platform {
 
 // GDI+ on Windows (started with version 1, no debug callback, background thread and external
-// codecs not suppressed); nothing on Linux, where Qt needs no start-up for images.
+// codecs not suppressed); nothing on Linux, where Qt needs no start-up for images. On Windows the
+// first session also has every DLL loaded later come from the system folder alone: GDI+, which
+// loads only once first called, would otherwise be looked for beside the program first, where
+// a DLL of the same name could lie in a downloads folder.
 class ImagingSession {
  public:
   ImagingSession();

@@ -26,7 +26,7 @@ std::string ReadFileStart(const std::wstring& path, std::size_t limit) {
 }
 
 // Enough of a picture's start to find its size, past whatever a JPEG puts before its frame.
-constexpr std::size_t PICTURE_START_BYTES = 1024 * 1024;
+constexpr std::size_t PICTURE_START_BYTES = 4096;
 
 std::wstring Wide(const char* text) { return std::wstring(text, text + std::strlen(text)); }
 
@@ -88,10 +88,6 @@ std::wstring SettingsFailure(const SkinCheck& check, const XmlDocument* settings
   if (size > 0 && static_cast<std::uint64_t>(size) > xml::SETTINGS_FILE_SIZE_CAP) {
     return L"larger than " + std::to_wstring(xml::SETTINGS_FILE_SIZE_CAP / 1024) + L" KB";
   }
-  if (OnWindows() && IsUtf32(check.settingsPath)) {
-    return L"it is in UTF-32, which the Windows engine does not read (Linux does): save it as "
-           L"UTF-8";
-  }
   // The engine's account of it, which the checks never ask for.
   XmlLoadError error;
   try {
@@ -126,14 +122,64 @@ std::wstring RefusalDetail(XmlDocument* settings, const SkinCheck& check) {
     default: break;
   }
   const std::size_t part = RefusedPart(check.refusal);
-  if (PictureIsUndecodable(check.refusal)) return L"it " + WhyNoPicture(check.path);
+  if (PictureIsUndecodable(check.refusal)) return L"it " + WhyNoPicture(check);
   if (!FileNameIsMissing(check.refusal)) return OpenFailure(check, settings, part);
   return settings != nullptr ? MissingFileNameHint(*settings, part) : std::wstring();
 }
 
-std::wstring WhyNoPicture(const std::wstring& path) {
-  const std::string start = ReadFileStart(path, PICTURE_START_BYTES);
-  if (start.empty() && platform::FileSize(path) == 0) return L"is empty";
+namespace {
+
+std::wstring Megabytes(std::uint64_t bytes) {
+  return std::to_wstring((bytes + 1024 * 1024 - 1) / (1024 * 1024)) + L" MB";
+}
+
+// "a PNG of 20000 x 12 pixels", or "a file of 300 MB" where nothing of it was read.
+std::wstring PictureNamed(const raster::PictureCost& cost) {
+  if (cost.format == raster::ImageFormat::UNKNOWN) return L"a file of " + Megabytes(cost.heldBytes);
+  return L"a " + Wide(FormatName(cost.format)) + L" of " + std::to_wstring(cost.width) + L" x " +
+         std::to_wstring(cost.height) + L" pixels";
+}
+
+// Why a picture's bytes never reached a decoder, when a bound of the clock's is why.
+std::wstring BeyondBound(const SkinCheck& check) {
+  const raster::PictureCost& cost = check.pictureCost;
+  const std::wstring format = Wide(FormatName(cost.format));
+  switch (cost.fault) {
+    case raster::PictureFault::TOO_LARGE:
+      return L"is " + PictureNamed(cost) + L", more than the clock takes (at most " +
+             std::to_wstring(raster::MAX_PICTURE_SIDE) + L" pixels a side)";
+    case raster::PictureFault::TOO_MANY_SCANS:
+      return L"is a JPEG of more than " + std::to_wstring(raster::MAX_JPEG_SCANS) +
+             L" scans, which the clock does not take: each scan is a pass over the whole picture";
+    case raster::PictureFault::TOO_MANY_SEGMENTS: {
+      const wchar_t* parts = cost.format == raster::ImageFormat::PNG   ? L" chunks"
+                             : cost.format == raster::ImageFormat::GIF ? L" blocks"
+                                                                       : L" segments";
+      return L"is a " + format + L" of more than " + std::to_wstring(raster::MAX_PICTURE_SEGMENTS) +
+             parts + L" beside its pixels, which the clock does not take";
+    }
+    case raster::PictureFault::OVER_BUDGET: {
+      const std::wstring budget = Megabytes(raster::SKIN_PICTURES_BUDGET);
+      if (check.picturesBytes <= cost.Total() || cost.Total() > raster::SKIN_PICTURES_BUDGET) {
+        return L"is " + PictureNamed(cost) + L", which takes " + Megabytes(cost.Total()) +
+               L" to decode, more than the clock takes (at most " + budget +
+               L" for a skin's four pictures together)";
+      }
+      return L"is " + PictureNamed(cost) + L", and the skin's pictures up to it take " +
+             Megabytes(check.picturesBytes) + L" to decode, more than the clock takes (at most " +
+             budget + L" for the four together)";
+    }
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::wstring WhyNoPicture(const SkinCheck& check) {
+  const std::wstring bound = BeyondBound(check);
+  if (!bound.empty()) return bound;
+  const std::string start = ReadFileStart(check.path, PICTURE_START_BYTES);
+  if (start.empty() && platform::FileSize(check.path) == 0) return L"is empty";
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(start.data());
   const std::wstring rule = L"; a skin's pictures must be PNG, JPEG, GIF or BMP";
   if (const char* format = raster::ForeignFormatOf(bytes, start.size())) {
@@ -143,21 +189,7 @@ std::wstring WhyNoPicture(const std::wstring& path) {
   if (!start.empty() && format == raster::ImageFormat::UNKNOWN) {
     return L"is in a format this clock does not know" + rule;
   }
-  if (const std::optional<raster::PictureSize> size =
-          raster::OversizedPicture(bytes, start.size())) {
-    return L"is a " + Wide(FormatName(format)) + L" of " + std::to_wstring(size->width) + L" x " +
-           std::to_wstring(size->height) + L" pixels, more than the clock takes (at most " +
-           std::to_wstring(raster::MAX_PICTURE_SIDE) + L" pixels a side and " +
-           std::to_wstring(raster::MAX_PICTURE_BYTES / (1024 * 1024)) + L" MB decoded)";
-  }
   return L"holds no picture this clock can decode";
-}
-
-bool IsUtf32(const std::wstring& path) {
-  const std::string start = ReadFileStart(path, 4);
-  if (start.size() < 4) return false;
-  return start == std::string("\0\0\xFE\xFF", 4) || start == std::string("\xFF\xFE\0\0", 4) ||
-         start == std::string("\0\0\0<", 4) || start == std::string("<\0\0\0", 4);
 }
 
 std::wstring RefusalText(const SkinCheck& check) {

@@ -14,12 +14,10 @@
 // nothing more is to be said.
 std::wstring RefusalDetail(XmlDocument* settings, const SkinCheck& check);
 
-// What a picture that opened and did not decode is, as far as its first bytes tell: "is empty",
-// "is a TIFF image; a skin's pictures must be PNG, JPEG, GIF or BMP".
-std::wstring WhyNoPicture(const std::wstring& path);
-
-// True for a file in UTF-32, which the Windows engine does not read and pugixml does.
-bool IsUtf32(const std::wstring& path);
+// What a picture that opened and did not decode is: the bound of the clock's it passes ("is a
+// JPEG of more than 100 scans, ..."), or as far as its first bytes tell ("is empty", "is a TIFF
+// image; a skin's pictures must be PNG, JPEG, GIF or BMP").
+std::wstring WhyNoPicture(const SkinCheck& check);
 
 // The refusal as a skin author reads it: RefusalReason, then the detail in brackets when there is
 // one ("secondNeedle/filename: no such element (<skin> has no <secondNeedle>; ...)"); empty when

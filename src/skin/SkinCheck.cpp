@@ -3,6 +3,8 @@
 #include "platform/Files.h"
 #include "skin/SkinFolder.h"
 
+#include <optional>
+
 const std::array<SkinPart, SKIN_PART_COUNT> SKIN_PARTS = {{
     {L"dial", L"/skin/dial/filename", L"/skin/dial/centerX", L"/skin/dial/centerY"},
     {L"hourNeedle", L"/skin/hourNeedle/filename", L"/skin/hourNeedle/centerX",
@@ -13,6 +15,8 @@ const std::array<SkinPart, SKIN_PART_COUNT> SKIN_PARTS = {{
      L"/skin/secondNeedle/centerY"},
 }};
 
+namespace {
+
 // Checks 3, 5, 7, 9 for part i; the file check follows each.
 SkinRefusal FileNameMissing(std::size_t part) {
   return static_cast<SkinRefusal>(3 + 2 * static_cast<int>(part));
@@ -20,6 +24,51 @@ SkinRefusal FileNameMissing(std::size_t part) {
 SkinRefusal FileDoesNotOpen(std::size_t part) {
   return static_cast<SkinRefusal>(4 + 2 * static_cast<int>(part));
 }
+
+// Where a skin's pictures may lie: inside the folder of skins that holds it (so that skins may
+// share a picture there), or inside the skin folder's own resolved place, for a skin folder that
+// is a link to one elsewhere. A name or link that leads anywhere else would let a stranger's skin
+// show any picture the user can read.
+class PictureBounds {
+ public:
+  explicit PictureBounds(const std::wstring& folderPath)
+      : skins_(platform::ResolvedFolder(HoldingFolder(folderPath))),
+        skin_(platform::ResolvedFolder(folderPath)) {}
+
+  // Empty when the open picture lies within; otherwise why it may not be read.
+  std::wstring WhyOutside(const platform::OpenedFile& picture) const {
+    const std::wstring at = picture.ResolvedPath();
+    if (at.empty()) return L"where it lies could not be told, so it is not read";
+    if (platform::LiesWithin(at, skins_) || platform::LiesWithin(at, skin_)) return {};
+    return L"it leads out of the folder of skins" +
+           (skins_.empty() ? std::wstring() : L" (" + skins_ + L")") + L", to " + at;
+  }
+
+ private:
+  std::wstring skins_;
+  std::wstring skin_;
+};
+
+// The few words for a picture that never became one.
+std::wstring PictureRefusalReason(const SkinCheck& check) {
+  const raster::PictureCost& cost = check.pictureCost;
+  switch (cost.fault) {
+    case raster::PictureFault::TOO_LARGE: return L"the picture is too large";
+    case raster::PictureFault::TOO_MANY_SCANS: return L"the picture has too many scans";
+    case raster::PictureFault::TOO_MANY_SEGMENTS:
+      return cost.format == raster::ImageFormat::PNG   ? L"the picture has too many chunks"
+             : cost.format == raster::ImageFormat::GIF ? L"the picture has too many blocks"
+                                                       : L"the picture has too many segments";
+    case raster::PictureFault::OVER_BUDGET:
+      return check.picturesBytes > cost.Total() && cost.Total() <= raster::SKIN_PICTURES_BUDGET
+                 ? L"the pictures take too much memory together"
+                 : L"the picture takes too much memory";
+    default: return L"the picture does not decode";
+  }
+}
+
+}  // namespace
+
 SkinRefusal PictureDoesNotDecode(std::size_t part) {
   return static_cast<SkinRefusal>(static_cast<int>(SkinRefusal::DIAL_DOES_NOT_DECODE) +
                                   static_cast<int>(part));
@@ -46,8 +95,9 @@ std::wstring ElementLabel(const std::wstring& expression) {
                                                        : expression;
 }
 
-void RefuseUndecodedPicture(SkinCheck& check, std::size_t part) {
+void RefuseUndecodedPicture(SkinCheck& check, std::size_t part, const raster::PictureCost& cost) {
   check.refusal = PictureDoesNotDecode(part);
+  check.pictureCost = cost;
   check.expression = SKIN_PARTS[part].fileNameExpression;
   check.fileName = check.fileNames[part];
   check.path = check.imagePaths[part];
@@ -64,7 +114,7 @@ std::wstring RefusalReason(const SkinCheck& check) {
   const std::wstring label = ElementLabel(check.expression);
   if (FileNameIsMissing(check.refusal)) return label + L": no such element";
   const std::wstring file = label + L" \"" + check.fileName + L"\": ";
-  if (PictureIsUndecodable(check.refusal)) return file + L"the picture does not decode";
+  if (PictureIsUndecodable(check.refusal)) return file + PictureRefusalReason(check);
   return file + L"file does not open";
 }
 
@@ -86,6 +136,7 @@ SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocum
     check.settingsFault = document->LoadFault();
     return check;
   }
+  std::optional<PictureBounds> bounds;
   // One handle serves all four lookups; each looked-up result is dropped once assigned.
   XmlNode handle;
   for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
@@ -100,10 +151,19 @@ SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocum
     }
     check.fileNames[part] = handle.GetText();
     check.imagePaths[part] = ImagePath(folderPath, check.fileNames[part]);
-    pictures[part] = platform::OpenedFile(check.imagePaths[part]);
-    if (!pictures[part].IsOpen()) {
+    std::wstring whyNot = WhyNameIsRefused(check.fileNames[part]);
+    if (whyNot.empty()) {
+      pictures[part] = platform::OpenedFile(check.imagePaths[part]);
+      whyNot = pictures[part].WhyNotOpen();
+    }
+    if (pictures[part].IsOpen()) {
+      if (!bounds) bounds.emplace(folderPath);
+      whyNot = bounds->WhyOutside(pictures[part]);
+    }
+    if (!whyNot.empty()) {
+      pictures[part] = platform::OpenedFile();
       check.refusal = FileDoesNotOpen(part);
-      check.whyNotOpen = pictures[part].WhyNotOpen();
+      check.whyNotOpen = whyNot;
       check.expression = SKIN_PARTS[part].fileNameExpression;
       check.fileName = check.fileNames[part];
       check.path = check.imagePaths[part];

@@ -4,6 +4,7 @@
 // author's tool learns from the same result which check refused a skin and why.
 
 #include "platform/Files.h"
+#include "raster/ImageCheck.h"
 #include "skin/SkinRecord.h"
 #include "xml/XmlDocument.h"
 
@@ -28,19 +29,18 @@ enum class SkinRefusal {
   // the reading, so nothing of the skin can be used.
   READ_FAILED = 11,
   // Not one of the ten either: all ten passed, and then a part's picture decoded to none (a
-  // foreign format, a damaged or empty file, a picture beyond the size bound). A skin loads only
-  // with all four pictures: a dial of no size would leave no window to see.
+  // foreign format, a damaged or empty file, a picture beyond a bound of the clock's, or one that
+  // takes the skin's pictures beyond their budget together). A skin loads only with all four
+  // pictures: a dial of no size would leave no window to see.
   DIAL_DOES_NOT_DECODE = 12,
   HOUR_DOES_NOT_DECODE = 13,
   MINUTE_DOES_NOT_DECODE = 14,
   SECOND_DOES_NOT_DECODE = 15,
 };
 
-// The refusals of checks 3 to 10, two to a part (its element missing, then its file not opening),
-// and of the decoding, one to a part; and back: the part such a refusal concerns, whether its
-// element is missing, and whether its picture did not decode.
-SkinRefusal FileNameMissing(std::size_t part);
-SkinRefusal FileDoesNotOpen(std::size_t part);
+// The refusal of the decoding, one to a part; and for the refusals of checks 3 to 10 (two to a
+// part: its element missing, then its file not opening) and of the decoding: the part such a
+// refusal concerns, whether its element is missing, and whether its picture did not decode.
 SkinRefusal PictureDoesNotDecode(std::size_t part);
 std::size_t RefusedPart(SkinRefusal refusal);
 bool FileNameIsMissing(SkinRefusal refusal);
@@ -74,6 +74,13 @@ struct SkinCheck {
   // For any refusal, written by ReadSkin: why, looked at closer than the checks look
   // (RefusalDetail.h); empty when there is nothing more to say.
   std::wstring detail;
+
+  // For a refusal by the decoding: what the look at the picture's bytes found. Its fault is NONE
+  // where a decoder was given the bytes and made no picture of them, or nothing could be read.
+  raster::PictureCost pictureCost;
+  // For an OVER_BUDGET refusal: what the skin's pictures up to the refused one take together,
+  // as raster::SKIN_PICTURES_BUDGET counts it.
+  std::uint64_t picturesBytes = 0;
   // The file names and image paths of the parts checked so far; all four when the skin passed.
   std::array<std::wstring, SKIN_PART_COUNT> fileNames;
   std::array<std::wstring, SKIN_PART_COUNT> imagePaths;
@@ -94,8 +101,9 @@ SkinCheck CheckSkinFolder(const std::wstring& folderPath, std::optional<XmlDocum
 // "/skin/dial/filename" -> "dial/filename": the element path an author sees in the file.
 std::wstring ElementLabel(const std::wstring& expression);
 
-// Marks the check as refused because part `part`'s picture did not decode.
-void RefuseUndecodedPicture(SkinCheck& check, std::size_t part);
+// Marks the check as refused because part `part`'s picture did not decode, for what `cost` says.
+void RefuseUndecodedPicture(SkinCheck& check, std::size_t part,
+                            const raster::PictureCost& cost = {});
 
 // Why the skin was refused, in a few words an author recognises from the settings ("setting.xml
 // does not open", "hourNeedle/filename \"h.png\": file does not open"); empty when it passed.

@@ -25,6 +25,31 @@ std::wstring ImagePath(const std::wstring& folderPath, const std::wstring& fileN
   return folderPath + fileName;
 }
 
+namespace {
+// '/' separates folders on both platforms.
+bool IsSeparator(wchar_t c) { return c == L'/' || c == platform::PATH_SEPARATOR; }
+}  // namespace
+
+std::wstring HoldingFolder(const std::wstring& folderPath) {
+  std::size_t end = folderPath.size();
+  while (end > 0 && IsSeparator(folderPath[end - 1])) --end;
+  while (end > 0 && !IsSeparator(folderPath[end - 1])) --end;
+  if (end == 0) return std::wstring(L".") + platform::PATH_SEPARATOR;
+  return folderPath.substr(0, end);
+}
+
+std::wstring WhyNameIsRefused(const std::wstring& fileName) {
+  if (!fileName.empty() && (fileName[0] == L'/' || fileName[0] == L'\\')) {
+    return L"an absolute name, and a picture is named from the skin's folder";
+  }
+  const bool letter = !fileName.empty() && ((fileName[0] >= L'A' && fileName[0] <= L'Z') ||
+                                            (fileName[0] >= L'a' && fileName[0] <= L'z'));
+  if (letter && fileName.size() >= 2 && fileName[1] == L':') {
+    return L"it names a drive, and a picture is named from the skin's folder";
+  }
+  return {};
+}
+
 std::vector<SkinPlace> MergeSkinListings(const std::vector<SkinsFolderListing>& listings) {
   std::vector<SkinPlace> places;
   // Where each name is listed: a search of the list for each entry would make a folder of many

@@ -27,6 +27,14 @@ std::wstring SettingsPath(const std::wstring& folderPath);
 // added, removed or resolved.
 std::wstring ImagePath(const std::wstring& folderPath, const std::wstring& fileName);
 
+// The folder of skins that holds a skin folder (path ending in a separator): the path up to and
+// including the separator before the skin's own name; "." and a separator when there is none.
+std::wstring HoldingFolder(const std::wstring& folderPath);
+
+// Why a picture's file name is refused before any file is opened: it is absolute or names a
+// drive, where every name is taken from the skin's folder; empty when it is not.
+std::wstring WhyNameIsRefused(const std::wstring& fileName);
+
 // A skin offered from one of several skins folders: its name and its skin folder path (ending in
 // a separator).
 struct SkinPlace {

@@ -31,23 +31,19 @@ struct XmlLoadError {
 // document is closed or reloaded.
 class XmlNode {
  public:
-  XmlNode();
-  ~XmlNode();
-  XmlNode(XmlNode&& other) noexcept;
-  XmlNode& operator=(XmlNode&& other) noexcept;
+  XmlNode() = default;
+  ~XmlNode() = default;
+  XmlNode(XmlNode&& other) noexcept = default;
+  XmlNode& operator=(XmlNode&& other) noexcept = default;
   XmlNode(const XmlNode&) = delete;
   XmlNode& operator=(const XmlNode&) = delete;
 
   bool IsEmpty() const;
-  // Drops the node reference; the handle is empty afterwards.
-  void Reset();
   // This handle takes its own reference to result's node, or becomes empty when result is.
   void Assign(const XmlNode& result);
 
   // True when the engine gave the node's text; out is left alone on an empty handle.
   bool QueryText(std::wstring& out) const;
-  // True when the engine accepted the text; the change lives only in the loaded document.
-  bool SetText(const std::wstring& text);
   // The node's text; "" on any failure.
   std::wstring GetText() const;
   // The element's or attribute's name as the file writes it, prefix included; "" on an empty
@@ -59,10 +55,19 @@ class XmlNode {
   std::int32_t ReadInt();
 
   struct Engine;
+  // Each engine gives back its own node reference.
+  struct EngineDeleter {
+    void operator()(Engine* engine) const noexcept;
+  };
 
  private:
   friend class XmlDocument;
-  std::unique_ptr<Engine> engine_;
+  // Tests write through XmlNodeSeam (tests/support).
+  friend struct XmlNodeSeam;
+  // True when the engine accepted the text; the change lives only in the loaded document.
+  bool SetText(const std::wstring& text);
+
+  std::unique_ptr<Engine, EngineDeleter> engine_;
 };
 
 class XmlDocument {
@@ -73,9 +78,10 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
-  // True when the file exists, is at most SETTINGS_FILE_SIZE_CAP bytes, is well formed and has
-  // no document type declaration: whatever an engine makes of a declaration is never used, so
-  // every engine reads a skin alike. A missing or larger file changes nothing but LoadFault; any
+  // True when the file exists, is at most SETTINGS_FILE_SIZE_CAP bytes, passes the look both
+  // platforms take at its text (xml/SettingsText.h), is well formed and has no document type
+  // declaration: whatever an engine makes of a declaration is never used, so every engine reads a
+  // skin alike. A missing or larger file changes nothing but LoadFault; any
   // other attempt discards the document held before. On Windows a failing engine set-up call
   // raises _com_error out of here.
   bool Load(const std::wstring& path);
@@ -110,4 +116,6 @@ class XmlDocument {
   // Number of the engine class in use (60, 30, 50, 40, 26), or 0; always 0 on Linux.
   std::int32_t engineVersion_ = 0;
   XmlLoadFault fault_ = XmlLoadFault::NONE;
+  // Where and why the last file was not well formed, when the reader found out before its engine.
+  XmlLoadError error_;
 };

@@ -263,6 +263,7 @@ struct PictureCase {
   const char* label;
   std::size_t part;
   std::string bytes;
+  const wchar_t* reason = L"the picture does not decode";
 };
 
 class UndecodedPictures : public SkinLoading, public ::testing::WithParamInterface<PictureCase> {};
@@ -285,8 +286,8 @@ TEST_P(UndecodedPictures, RefuseTheirSkin) {
   EXPECT_FALSE(FileNameIsMissing(refusal.refusal));
   EXPECT_EQ(refusal.expression, SKIN_PARTS[c.part].fileNameExpression);
   EXPECT_EQ(refusal.path, SkinFolderPath(broken) + refusal.fileName);
-  EXPECT_EQ(RefusalReason(refusal), ElementLabel(refusal.expression) + L" \"" + refusal.fileName +
-                                        L"\": the picture does not decode");
+  EXPECT_EQ(RefusalReason(refusal),
+            ElementLabel(refusal.expression) + L" \"" + refusal.fileName + L"\": " + c.reason);
 
   const SkinReading reading = ReadSkin(SkinFolderPath(broken));
   EXPECT_EQ(reading.check.refusal, refusal.refusal);
@@ -307,8 +308,34 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"DialEmpty", 0, ""},
                       PictureCase{"HourTiff", 1, image_bytes::Tiff(4, 4)},
                       PictureCase{"MinuteCutOffPng", 2, image_bytes::Png(4, 12).substr(0, 40)},
-                      PictureCase{"SecondBeyondTheSizeBound", 3, image_bytes::Png(60000, 60000)}),
+                      PictureCase{"SecondBeyondTheSizeBound", 3, image_bytes::Png(60000, 60000),
+                                  L"the picture is too large"},
+                      PictureCase{"DialOfThousandsOfScans", 0,
+                                  image_bytes::JpegScans(64, 64, 1, true, 3000),
+                                  L"the picture has too many scans"},
+                      PictureCase{"HourBeyondTheBudgetAlone", 1, image_bytes::Png(8192, 8192),
+                                  L"the picture takes too much memory"}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
+
+// Four pictures that each fit but not together: the skin is refused at the one that takes it
+// beyond the budget, before any is decoded.
+TEST_F(SkinLoading, PicturesBeyondTheBudgetTogetherRefuseTheSkin) {
+  ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));
+  const SkinInUse before = SkinInUse::Now(clock_, window_);
+  const std::wstring large = skins_.Add("Small");
+  for (const char* file : {"dial.png", "hour.png", "minute.png", "second.png"})
+    WriteFile(skins_.Folder(large) / file, image_bytes::Png(4096, 4096));
+
+  SkinCheck refusal;
+  EXPECT_FALSE(LoadSkin(clock_, large, &refusal));
+  EXPECT_EQ(SkinInUse::Now(clock_, window_), before);
+  EXPECT_EQ(refusal.refusal, PictureDoesNotDecode(1));
+  EXPECT_EQ(refusal.pictureCost.fault, raster::PictureFault::OVER_BUDGET);
+  EXPECT_GT(refusal.picturesBytes, raster::SKIN_PICTURES_BUDGET);
+  EXPECT_LE(refusal.pictureCost.Total(), raster::SKIN_PICTURES_BUDGET);
+  EXPECT_EQ(RefusalReason(refusal),
+            L"hourNeedle/filename \"hour.png\": the pictures take too much memory together");
+}
 
 TEST_F(SkinLoading, MissingCentresGiveZero) {
   ASSERT_TRUE(LoadSkin(clock_, skins_.Add("Large")));

@@ -19,7 +19,7 @@ from harness import (check, Clock, dial_shows, expect_first_good_skin_centred, e
                      Failure, IconClicks, LineHelper, menu_choose, NO_TRAY_LINE, on_clock,
                      read_png, rect_distance, refused_changes_nothing, run, SessionBus, SKIN_COUNT,
                      SKIN_SIZES, Skipped, start_x_server, statusnotifier_items, stop_x_server,
-                     switch_and_check, TrayHost, wait_for, xdotool)
+                     switch_and_check, TrayHost, wait_dial, wait_for, xdotool)
 
 
 def bus_daemons(home):
@@ -622,7 +622,7 @@ def case_real_panels_linux(args):
                     (w for w in map(int, xdotool("search", "--onlyvisible", "--class",
                                                  "^skinclock$").split())
                      if w not in docked_icons() and clock.is_clock(w)), None))
-                wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+                wait_dial(clock, "B Small", "the first good skin's dial")
                 if kind == "XEmbed" and order == "before":
                     # With no notification service, the start message is the icon's balloon
                     # (said only where a tray is there as the clock starts).

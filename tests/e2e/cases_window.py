@@ -16,7 +16,7 @@ import make_fixture  # noqa: E402
 from harness import (check, Clock, dial_shows, expect_first_good_skin_centred, exported_menu,
                      FIRST_ID, IconClicks, menu_choose, NO_TRAY_LINE, on_clock,
                      refused_changes_nothing, run, screen_size, SKIN_COUNT, start_x_server,
-                     stop_x_server, switch_and_check, TrayHost, wait_for, xdotool)
+                     stop_x_server, switch_and_check, TrayHost, wait_dial, wait_for, xdotool)
 
 
 EXIT_ID = FIRST_ID + SKIN_COUNT + 1
@@ -532,7 +532,7 @@ def clock_under_openbox(args):
         probe.close()
         clock = Clock(args.exe, None)
         clock.wait_window()
-        wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+        wait_dial(clock, "B Small", "the first good skin's dial")
         yield clock
     finally:
         if clock:

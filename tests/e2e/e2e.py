@@ -25,6 +25,7 @@ sys.path.insert(0, str(HERE))
 # Cases never write bytecode into the tree.
 sys.dont_write_bytecode = True
 import cases_desktop  # noqa: E402
+import cases_hostile  # noqa: E402
 import cases_preview  # noqa: E402
 import cases_time  # noqa: E402
 import cases_wayland  # noqa: E402
@@ -32,7 +33,8 @@ import cases_window  # noqa: E402
 from harness import Failure, Skipped  # noqa: E402
 
 CASES = {name[len("case_"):]: case
-         for module in (cases_window, cases_time, cases_desktop, cases_wayland, cases_preview)
+         for module in (cases_window, cases_time, cases_desktop, cases_wayland, cases_preview,
+                        cases_hostile)
          for name, case in vars(module).items() if name.startswith("case_")}
 
 

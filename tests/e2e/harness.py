@@ -307,16 +307,33 @@ class Clock:
         run(["wine", str(self.helper), "ClockWndCls", str(message), str(wparam), str(lparam)])
 
 
+def dial_seen(clock, skin, looks=None):
+    """What the window shows where the skin's dial would show: its geometry and the colours on
+    the dial's outer ring (none where the size is not the dial's)."""
+    x, y, w, h = clock.geometry()
+    size = (looks or (SKIN_SIZES[skin],))[0]
+    if (w, h) != (size, size):
+        return (x, y, w, h), []
+    r = int(size * 0.46)
+    points = [(x + w // 2 + dx, y + h // 2 + dy) for dx, dy in ((r, 0), (-r, 0), (0, r), (0, -r))]
+    return (x, y, w, h), [clock.pixel(px, py) for px, py in points]
+
+
 def dial_shows(clock, skin, looks=None):
     """True when the window has the skin's dial size and its colour on the dial's outer ring;
     `looks` (size, colour) for a skin that is not of the fixture Theme."""
-    x, y, w, h = clock.geometry()
-    size, want = looks or (SKIN_SIZES[skin], SKIN_COLOURS[skin])
-    if (w, h) != (size, size):
-        return False
-    r = int(size * 0.46)
-    points = [(x + w // 2 + dx, y + h // 2 + dy) for dx, dy in ((r, 0), (-r, 0), (0, r), (0, -r))]
-    return all(max(abs(a - b) for a, b in zip(clock.pixel(px, py), want)) <= 8 for px, py in points)
+    want = (looks or (None, SKIN_COLOURS.get(skin)))[1]
+    _, ring = dial_seen(clock, skin, looks)
+    return bool(ring) and all(max(abs(a - b) for a, b in zip(seen, want)) <= 8 for seen in ring)
+
+
+def wait_dial(clock, skin, what, looks=None, timeout=15.0):
+    """Waits for the skin's dial; a failure says what the window showed instead."""
+    try:
+        wait_for(what, lambda: dial_shows(clock, skin, looks), timeout)
+    except Failure:
+        raise Failure("timed out waiting for %s: window %r, ring %r" % ((what,) + dial_seen(
+            clock, skin, looks)))
 
 
 class Redraws:
@@ -363,7 +380,7 @@ def screen_size(clock):
 
 def expect_first_good_skin_centred(clock):
     clock.wait_window()
-    wait_for("the first good skin's dial", lambda: dial_shows(clock, "B Small"))
+    wait_dial(clock, "B Small", "the first good skin's dial")
     x, y, w, h = clock.geometry()
     sw, sh = screen_size(clock)
     check((x, y) == ((sw - w) // 2, (sh - h) // 2), "not centred: %r" % ((x, y, w, h),))

@@ -18,9 +18,10 @@ std::string PngChunk(const char* type, const std::string& data) {
   return PngChunk(type, data, static_cast<std::uint32_t>(data.size()));
 }
 
-std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+std::string PngHeader(std::uint32_t width, std::uint32_t height, int depth) {
   return std::string("\x89PNG\r\n\x1a\n", 8) +
-         PngChunk("IHDR", Big32(width) + Big32(height) + std::string("\x08\x06\0\0\0", 5));
+         PngChunk("IHDR", Big32(width) + Big32(height) + static_cast<char>(depth) +
+                              std::string("\x06\0\0\0", 4));
 }
 
 std::string Png(std::uint32_t width, std::uint32_t height) {
@@ -55,6 +56,23 @@ std::string Jpeg(std::uint32_t width, std::uint32_t height) {
   std::string jpeg = "\xff\xd8";
   jpeg += "\xff\xe0" + big16(16) + std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14);
   jpeg += "\xff\xc0" + big16(11) + "\x08" + big16(height) + big16(width) + "\x01\x01\x11\x00";
+  return jpeg + "\xff\xd9";
+}
+
+std::string JpegScans(std::uint32_t width, std::uint32_t height, int components, bool progressive,
+                      int scans) {
+  auto big16 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  std::string frame = "\x08" + big16(height) + big16(width) + static_cast<char>(components);
+  for (int c = 1; c <= components; ++c) frame += std::string{static_cast<char>(c), '\x11', '\0'};
+  std::string jpeg = "\xff\xd8";
+  jpeg += (progressive ? "\xff\xc2" : "\xff\xc0") +
+          big16(static_cast<std::uint32_t>(2 + frame.size())) + frame;
+  for (int scan = 0; scan < scans; ++scan) {
+    jpeg += "\xff\xda" + big16(8) + "\x01" + static_cast<char>(1 + scan % components) +
+            std::string("\0\0\x3f\0", 4) + "\x55";
+  }
   return jpeg + "\xff\xd9";
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Files.h"
 #include "skin/ReadSkin.h"
 #include "skin/SkinFolder.h"
+#include "xml/Utf8.h"
 
 #include <fstream>
 #include <iterator>
@@ -23,24 +24,7 @@ fs::path FsPath(const std::wstring& path) {
   return fs::path(path);
 #else
   std::string utf8;
-  for (wchar_t wide : path) {
-    const auto c = static_cast<char32_t>(wide);
-    if (c < 0x80) {
-      utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | (c >> 12));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | (c >> 18));
-      utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (wchar_t wide : path) xml::AppendUtf8(utf8, static_cast<char32_t>(wide));
   return fs::path(utf8);
 #endif
 }

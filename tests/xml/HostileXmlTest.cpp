@@ -62,10 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HostileFileTest,
                            return name;
                          });
 
-// The Linux reader's own passes over the tree (well-formedness, white space, text) are loops, not
-// recursion: a document nested far deeper than any stack allows loads and reads there. Wine's
-// engine refuses one nested this deep, and must do so cleanly.
-TEST(HostileXmlTest, DeepNestingIsHandledWithoutRecursion) {
+// A document nested far deeper than any stack allows is refused on both platforms alike, before
+// either engine reads it, and says why.
+TEST(HostileXmlTest, DeepNestingIsRefusedAlikeBeforeTheEngines) {
   const TempFile file;
   {
     std::ofstream out(file.Path(), std::ios::binary);
@@ -80,17 +79,11 @@ TEST(HostileXmlTest, DeepNestingIsHandledWithoutRecursion) {
   EXPECT_LT(outcome.took, PROMPTLY);
   EXPECT_TRUE(outcome.filename.empty());
   XmlDocument document;
-#ifdef _WIN32
   EXPECT_FALSE(document.Load(file.Native()));
+  EXPECT_EQ(document.LoadFault(), XmlLoadFault::NOT_WELL_FORMED);
+  EXPECT_NE(document.LoadError().reason.find(L"nested more than 64 deep"), std::wstring::npos);
   EXPECT_TRUE(document.GetDocumentElement().IsEmpty());
   EXPECT_TRUE(document.SelectNode(L"//a").IsEmpty());
-#else
-  ASSERT_TRUE(document.Load(file.Native()));
-  EXPECT_EQ(document.GetDocumentElement().GetText(), L"deep");
-  XmlNode deepest = document.SelectNode(L"//a[not(a)]");
-  EXPECT_EQ(deepest.GetText(), L"deep");
-  EXPECT_EQ(deepest.ReadInt(), 0);
-#endif
 }
 
 // A well-formed skin padded with a comment to exactly size bytes.

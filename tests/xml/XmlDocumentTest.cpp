@@ -4,6 +4,7 @@
 
 #include "XmlTestFiles.h"
 #include "XmlDocumentSeam.h"
+#include "XmlNodeSeam.h"
 
 #include <gtest/gtest.h>
 
@@ -429,7 +430,7 @@ TEST(XmlNodeTest, EmptyHandleFailsEveryRead) {
   std::wstring out = L"kept";
   EXPECT_FALSE(node.QueryText(out));
   EXPECT_EQ(out, L"kept");
-  EXPECT_FALSE(node.SetText(L"1"));
+  EXPECT_FALSE(XmlNodeSeam::SetText(node, L"1"));
   EXPECT_EQ(node.GetText(), L"");
   EXPECT_EQ(node.ReadInt(), 0);
   EXPECT_TRUE(node.IsEmpty());
@@ -442,7 +443,7 @@ TEST(XmlNodeTest, AssignTakesItsOwnReference) {
   {
     XmlNode result = document.SelectNode(L"/skin/dial/filename");
     kept.Assign(result);
-    result.Reset();
+    result = XmlNode();
     EXPECT_TRUE(result.IsEmpty());
   }
   EXPECT_EQ(kept.GetText(), L"dial.png");
@@ -496,11 +497,11 @@ TEST(XmlNodeTest, SetTextReplacesTheWholeContent) {
   XmlDocument document;
   ASSERT_TRUE(document.Load(Fixture("good.xml")));
   XmlNode dial = document.SelectNode(L"/skin/dial");
-  ASSERT_TRUE(dial.SetText(L"replaced"));
+  ASSERT_TRUE(XmlNodeSeam::SetText(dial, L"replaced"));
   EXPECT_EQ(dial.GetText(), L"replaced");
   EXPECT_TRUE(document.SelectNode(L"/skin/dial/filename").IsEmpty());
   XmlNode attribute = document.SelectNode(L"/skin/dial/@centerX");
-  ASSERT_TRUE(attribute.SetText(L"-3"));
+  ASSERT_TRUE(XmlNodeSeam::SetText(attribute, L"-3"));
   EXPECT_EQ(attribute.ReadInt(), -3);
 }
 

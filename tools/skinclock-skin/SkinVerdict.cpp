@@ -113,11 +113,6 @@ void NotePlatforms(const SkinCheck& check, std::vector<std::wstring>& warnings) 
     }
   };
   note(L"setting.xml", L"setting.xml");
-  if (!OnWindows() && IsUtf32(check.settingsPath)) {
-    warnings.push_back(
-        L"setting.xml is in UTF-32, which the Windows engine does not read: Windows would refuse "
-        L"the skin");
-  }
   for (std::size_t part = 0; part < SKIN_PART_COUNT; ++part) {
     note(ElementLabel(SKIN_PARTS[part].fileNameExpression) + L" " + Quoted(check.fileNames[part]),
          check.fileNames[part]);

@@ -83,6 +83,16 @@ std::size_t OpenedFile::Read(void* buffer, std::size_t size) {
   return got;
 }
 
+std::wstring OpenedFile::ResolvedPath() const {
+  if (!IsOpen()) return {};
+  // The descriptor's own link names what was opened, whatever the name has become since.
+  std::error_code error;
+  const std::filesystem::path target =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(handle_), error);
+  if (error) return {};
+  return QFile::decodeName(QByteArray::fromStdString(target.string())).toStdWString();
+}
+
 bool FileExists(const std::wstring& path) { return OpenedFile(path).IsOpen(); }
 
 std::wstring WhyFileDoesNotOpen(const std::wstring& path) { return OpenedFile(path).WhyNotOpen(); }
@@ -92,6 +102,21 @@ bool IsFolder(const std::wstring& path) { return QFileInfo(QString::fromStdWStri
 std::int64_t FileSize(const std::wstring& path) {
   const QFileInfo info(QString::fromStdWString(path));
   return info.isFile() ? info.size() : -1;
+}
+
+std::wstring ResolvedFolder(const std::wstring& folder) {
+  std::error_code error;
+  const std::filesystem::path resolved =
+      std::filesystem::canonical(NativePath(folder).toStdString(), error);
+  if (error || !std::filesystem::is_directory(resolved, error)) return {};
+  std::string text = resolved.string();
+  if (text.empty() || text.back() != '/') text += '/';
+  return QFile::decodeName(QByteArray::fromStdString(text)).toStdWString();
+}
+
+bool LiesWithin(const std::wstring& resolvedPath, const std::wstring& resolvedFolder) {
+  return !resolvedFolder.empty() && resolvedPath.size() > resolvedFolder.size() &&
+         resolvedPath.compare(0, resolvedFolder.size(), resolvedFolder) == 0;
 }
 
 std::wstring ModulePath() {

@@ -44,27 +44,18 @@ const char* ReaderFormat(raster::ImageFormat format) {
   return nullptr;
 }
 
-// One read of the whole file, one look at its structure, then a decode bounded in memory.
-QImage DecodeFile(OpenedFile& file) {
-  // Read only when it is a regular file: a skin that names a pipe must not stall the clock until
-  // someone writes to it.
-  const std::optional<std::uint64_t> size = file.RegularFileSize();
-  if (!size || *size == 0 || *size > raster::MAX_IMAGE_FILE_BYTES) return {};
-  QByteArray bytes(static_cast<qsizetype>(*size), Qt::Uninitialized);
-  const std::size_t read = file.Read(bytes.data(), static_cast<std::size_t>(*size));
-  file = OpenedFile();
-  // A short read decodes nothing rather than whatever part arrived.
-  if (read != *size) return {};
+// One look at the bytes' structure, then a decode bounded in memory.
+QImage Decode(QByteArray& bytes) {
   const auto* start = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-  const auto length = static_cast<std::size_t>(bytes.size());
-  const char* format = ReaderFormat(raster::ImageFormatOf(start, length));
-  if (format == nullptr || !raster::ImageBytesMayDecode(start, length)) return {};
+  const raster::PictureCost cost = raster::CostOf(start, static_cast<std::size_t>(bytes.size()));
+  const char* format = ReaderFormat(cost.format);
+  if (format == nullptr || cost.fault != raster::PictureFault::NONE) return {};
 
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, format);
   reader.setAutoDetectImageFormat(false);
-  reader.setAllocationLimit(static_cast<int>(raster::MAX_PICTURE_BYTES / (1024 * 1024)));
+  reader.setAllocationLimit(static_cast<int>(raster::SKIN_PICTURES_BUDGET / (1024 * 1024)));
   const QSize declared = reader.size();
   if (declared.isValid() && !raster::PictureSizeAllowed(declared.width(), declared.height()))
     return {};
@@ -76,13 +67,45 @@ QImage DecodeFile(OpenedFile& file) {
 
 }  // namespace
 
-ImagePtr LoadImageFile(OpenedFile file) {
-  QImage picture;
+struct PictureFile::Block {
+  QByteArray bytes;
+};
+
+void PictureFile::BlockDeleter::operator()(Block* block) const noexcept { delete block; }
+
+const std::uint8_t* PictureFile::Bytes() const {
+  return block_ ? reinterpret_cast<const std::uint8_t*>(block_->bytes.constData()) : nullptr;
+}
+
+std::size_t PictureFile::Size() const {
+  return block_ ? static_cast<std::size_t>(block_->bytes.size()) : 0;
+}
+
+PictureFile ReadPictureFile(OpenedFile file) {
+  PictureFile read;
+  const std::optional<std::uint64_t> size = file.RegularFileSize();
+  if (!size || *size == 0 || *size > raster::MAX_IMAGE_FILE_BYTES) return read;
   try {
-    picture = DecodeFile(file);
+    QByteArray bytes(static_cast<qsizetype>(*size), Qt::Uninitialized);
+    if (file.Read(bytes.data(), static_cast<std::size_t>(*size)) == *size) {
+      read.block_.reset(new PictureFile::Block{std::move(bytes)});
+    }
   } catch (const std::bad_alloc&) {
-    picture = QImage();  // no memory for the bytes or the picture: an image with no picture
+    // No memory for the bytes: nothing read.
   }
+  return read;
+}
+
+ImagePtr DecodePicture(PictureFile file) {
+  QImage picture;
+  if (file.block_) {
+    try {
+      picture = Decode(file.block_->bytes);
+    } catch (const std::bad_alloc&) {
+      picture = QImage();  // no memory for the picture: an image with no picture
+    }
+  }
+  file = PictureFile();
   return ImagePtr(new (std::nothrow) Image(std::move(picture)));
 }
 

@@ -81,6 +81,34 @@ std::size_t OpenedFile::Read(void* buffer, std::size_t size) {
   return got;
 }
 
+namespace {
+
+// "C:\Theme\dial.png" for the handle's file or folder: links, junctions and ".." resolved.
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      // As a user writes it: C:\Theme, \\server\share.
+      if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\" + path.substr(7);
+      if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
+      return path;
+    }
+    path.resize(length);  // the length needed, terminator included
+  }
+  return {};
+}
+
+}  // namespace
+
+std::wstring OpenedFile::ResolvedPath() const {
+  return IsOpen() ? FinalPath(reinterpret_cast<HANDLE>(handle_)) : std::wstring();
+}
+
 bool FileExists(const std::wstring& path) { return OpenedFile(path).IsOpen(); }
 
 std::wstring WhyFileDoesNotOpen(const std::wstring& path) { return OpenedFile(path).WhyNotOpen(); }
@@ -97,6 +125,29 @@ std::int64_t FileSize(const std::wstring& path) {
     return -1;
   }
   return (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::wstring ResolvedFolder(const std::wstring& folder) {
+  // Attributes only, and shared every way: a folder is opened only to be named.
+  const FileHandle handle(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!handle || !GetFileInformationByHandle(handle.Get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return {};
+  }
+  std::wstring path = FinalPath(handle.Get());
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  return path.size() > 1 ? path : std::wstring();
+}
+
+// Windows matches names without regard to case.
+bool LiesWithin(const std::wstring& resolvedPath, const std::wstring& resolvedFolder) {
+  return !resolvedFolder.empty() && resolvedPath.size() > resolvedFolder.size() &&
+         CompareStringOrdinal(resolvedPath.data(), static_cast<int>(resolvedFolder.size()),
+                              resolvedFolder.data(), static_cast<int>(resolvedFolder.size()),
+                              TRUE) == CSTR_EQUAL;
 }
 
 std::wstring ModulePath() {

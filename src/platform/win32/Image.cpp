@@ -46,23 +46,6 @@ ImagePtr ImageWithoutPicture() {
   return ImagePtr(new (std::nothrow) Image(std::move(picture), GlobalBlock()));
 }
 
-// The whole file in one fixed block; an empty block when the file is not a file on disk, is
-// larger than any picture could need, or was not read whole. A block that is none of the four
-// formats is dropped before GDI+ sees it (it would play metafiles and read TIFF and icons), and
-// so is one the decoder could not decode within bounds (wine's faults or balloons on some).
-GlobalBlock ReadWholeFile(OpenedFile& file) {
-  const std::optional<std::uint64_t> size = file.RegularFileSize();
-  if (!size || *size > raster::MAX_IMAGE_FILE_BYTES) return {};
-  GlobalBlock block(GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(*size)));
-  if (!block) return {};
-  const GlobalLockScope lock(block.Get());
-  const std::size_t read = file.Read(lock.Bytes(), static_cast<std::size_t>(*size));
-  file = OpenedFile();
-  const auto* bytes = static_cast<const std::uint8_t*>(lock.Bytes());
-  if (read != *size || !raster::ImageBytesMayDecode(bytes, read)) return {};
-  return block;
-}
-
 // The file's bytes decoded once into premultiplied pixels of the picture's own, the format faces
 // are composed in, so that no draw converts them again; the bytes and the decoder's copy go at
 // once. Two decoded copies exist only for that moment.
@@ -118,10 +101,43 @@ ImagePtr DecodeImage(GlobalBlock bytes) {
 
 }  // namespace
 
-ImagePtr LoadImageFile(OpenedFile file) {
-  GlobalBlock block = ReadWholeFile(file);
-  if (!block) return ImageWithoutPicture();
-  return DecodeImage(std::move(block));
+struct PictureFile::Block {
+  // Fixed memory, so that its handle is its address.
+  GlobalBlock memory;
+  std::size_t size;
+};
+
+void PictureFile::BlockDeleter::operator()(Block* block) const noexcept { delete block; }
+
+const std::uint8_t* PictureFile::Bytes() const {
+  return block_ ? static_cast<const std::uint8_t*>(block_->memory.Get()) : nullptr;
+}
+
+std::size_t PictureFile::Size() const { return block_ ? block_->size : 0; }
+
+PictureFile ReadPictureFile(OpenedFile file) {
+  PictureFile read;
+  const std::optional<std::uint64_t> size = file.RegularFileSize();
+  if (!size || *size == 0 || *size > raster::MAX_IMAGE_FILE_BYTES) return read;
+  GlobalBlock block(GlobalAlloc(GMEM_FIXED, static_cast<SIZE_T>(*size)));
+  if (!block) return read;
+  const GlobalLockScope lock(block.Get());
+  if (file.Read(lock.Bytes(), static_cast<std::size_t>(*size)) != *size) return read;
+  read.block_.reset(new (std::nothrow)
+                        PictureFile::Block{std::move(block), static_cast<std::size_t>(*size)});
+  return read;
+}
+
+// Bytes that are none of the four formats are dropped before GDI+ sees them (it would play
+// metafiles and read TIFF and icons), and so are those the decoder could not decode within bounds
+// (wine's faults or balloons on some).
+ImagePtr DecodePicture(PictureFile file) {
+  if (!file.block_ || !raster::ImageBytesMayDecode(file.Bytes(), file.Size())) {
+    return ImageWithoutPicture();
+  }
+  GlobalBlock bytes = std::move(file.block_->memory);
+  file = PictureFile();
+  return DecodeImage(std::move(bytes));
 }
 
 // Declared for the tests and benchmarks (tests/support/PlatformSeam.h), which need pictures of

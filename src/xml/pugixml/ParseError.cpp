@@ -1,6 +1,7 @@
 // Where and why a settings file is not well formed, in the words a skin author needs to mend it.
 
 #include "xml/pugixml/PugiReader.h"
+#include "xml/Utf8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 // The pieces of the Linux settings reader, which makes pugixml answer as the Windows engine does:
-// reading the file and its encoding (SettingsFile.cpp), the faults the Windows engine refuses
+// the one code page beside Unicode (Windows1252.cpp), the faults the Windows engine refuses
 // (WellFormed.cpp), how the tree reads as text (WindowsText.cpp), and where and why a file is not
 // well formed (ParseError.cpp). XmlDocumentPugi.cpp puts them together behind XmlDocument. Beside
 // each rule, a comment names the test rows that pin it.
@@ -43,20 +43,10 @@ struct Tree {
   std::unordered_set<const pugi::xml_node_struct*> spaceFirst;
 };
 
-// SettingsFile.cpp
+// Windows1252.cpp
 
-// The whole file, or false when it can't be read or is larger than the cap.
-bool ReadSettingsFile(const std::wstring& path, std::vector<char>& bytes);
-// The encoding named by the XML declaration of a file without a byte order mark, lower case; ""
-// when there is none.
-std::string DeclaredEncoding(const std::vector<char>& bytes);
-// Windows-1252 bytes turned into UTF-8.
+// Windows-1252 bytes turned into UTF-8, which the Windows engine reads and pugixml doesn't.
 void Windows1252ToUtf8(std::vector<char>& bytes);
-// What the Windows engine makes of a declared encoding, given the file's bytes and the encoding
-// pugixml found in them: false where it refuses the file.
-bool IsReadableEncoding(const std::string& declared, const std::vector<char>& bytes,
-                        pugi::xml_encoding found);
-void AppendUtf8(std::string& out, char32_t c);
 
 // A fault in the parsed text: where it lies (an offset into ParsedText) and what it is.
 struct Fault {

@@ -1,6 +1,7 @@
 // The faults pugixml lets through and the Windows engine refuses.
 
 #include "xml/pugixml/PugiReader.h"
+#include "xml/Utf8.h"
 
 #include <cctype>
 #include <cstdio>

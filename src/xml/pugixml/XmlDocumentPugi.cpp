@@ -4,7 +4,7 @@
 #include "xml/XmlDocument.h"
 
 #include "platform/Files.h"
-#include "xml/DecimalText.h"
+#include "xml/SettingsText.h"
 #include "xml/pugixml/PugiReader.h"
 
 #include <pugixml.hpp>
@@ -23,8 +23,6 @@ struct XmlNode::Engine {
 
 struct XmlDocument::Engine {
   std::shared_ptr<Tree> tree;
-  // Where and why the file last loaded is not well formed.
-  XmlLoadError error;
 };
 
 namespace {
@@ -36,14 +34,9 @@ XmlNode::Engine* NewNode(const std::shared_ptr<Tree>& tree, const pugi::xpath_no
 // NONE, or why the parsed document is not one. For NOT_WELL_FORMED, `fault` is set unless pugixml
 // itself failed, which its result tells.
 XmlLoadFault Judge(pugi::xml_document& document, const pugi::xml_parse_result& parsed,
-                   const std::string& declared, const std::vector<char>& bytes,
                    xml::pugi_reader::Fault& fault) {
   using namespace xml::pugi_reader;
   if (!parsed) return XmlLoadFault::NOT_WELL_FORMED;
-  if (!IsReadableEncoding(declared, bytes, parsed.encoding)) {
-    fault = {0, "the declared encoding " + declared + " is not one the clock reads"};
-    return XmlLoadFault::NOT_WELL_FORMED;
-  }
   if (!CheckWellFormed(document, fault)) return XmlLoadFault::NOT_WELL_FORMED;
   if (!document.document_element()) {
     fault = {0, "the file holds no element"};
@@ -54,16 +47,19 @@ XmlLoadFault Judge(pugi::xml_document& document, const pugi::xml_parse_result& p
   return HasDocumentType(document) ? XmlLoadFault::DOCUMENT_TYPE : XmlLoadFault::NONE;
 }
 
+// pugixml's name for the encoding the look at the text found; windows-1252 is made UTF-8 first.
+pugi::xml_encoding ParsedEncoding(xml::SettingsEncoding encoding) {
+  switch (encoding) {
+    case xml::SettingsEncoding::UTF16_LE: return pugi::encoding_utf16_le;
+    case xml::SettingsEncoding::UTF16_BE: return pugi::encoding_utf16_be;
+    case xml::SettingsEncoding::ISO_8859_1: return pugi::encoding_latin1;
+    default: return pugi::encoding_utf8;
+  }
+}
+
 }  // namespace
 
-XmlNode::XmlNode() = default;
-XmlNode::~XmlNode() = default;
-XmlNode::XmlNode(XmlNode&& other) noexcept = default;
-XmlNode& XmlNode::operator=(XmlNode&& other) noexcept = default;
-
-bool XmlNode::IsEmpty() const { return !engine_; }
-
-void XmlNode::Reset() { engine_.reset(); }
+void XmlNode::EngineDeleter::operator()(Engine* engine) const noexcept { delete engine; }
 
 void XmlNode::Assign(const XmlNode& result) {
   engine_.reset();
@@ -94,12 +90,6 @@ bool XmlNode::SetText(const std::wstring& text) {
   return value.empty() || node.append_child(pugi::node_pcdata).set_value(value.c_str());
 }
 
-std::wstring XmlNode::GetText() const {
-  std::wstring text;
-  QueryText(text);
-  return text;
-}
-
 std::wstring XmlNode::Name() const {
   if (!engine_) return {};
   const pugi::xpath_node& found = engine_->node;
@@ -107,18 +97,6 @@ std::wstring XmlNode::Name() const {
   // Without the mark that hides a name in a namespace from XPath.
   if (name.rfind("{}", 0) == 0) name.erase(0, 2);
   return pugi::as_wide(name);
-}
-
-// ReadIntTest's empty, selfClosed and blank rows are written "0"; blankCdata, white space as the
-// engine returns it, is not empty and is left alone.
-std::int32_t XmlNode::ReadInt() {
-  std::wstring text;
-  QueryText(text);
-  if (text.empty()) {
-    text = L"0";
-    SetText(text);
-  }
-  return xml::ParseDecimal(text);
 }
 
 XmlDocument::XmlDocument() = default;
@@ -133,31 +111,37 @@ void XmlDocument::Close() {
 
 bool XmlDocument::InitEngine() {
   Close();
-  document_.reset(new Engine{std::make_shared<Tree>(), {}});
+  document_.reset(new Engine{std::make_shared<Tree>()});
   return true;
 }
 
 bool XmlDocument::Load(const std::wstring& path) {
   using namespace xml::pugi_reader;
   fault_ = XmlLoadFault::FILE_NOT_READ;
+  error_ = {};
   if (!platform::FileExists(path)) return false;
   std::vector<char> bytes;
-  if (!ReadSettingsFile(path, bytes)) return false;
-  const std::string declared = DeclaredEncoding(bytes);
-  if (declared == "windows-1252") Windows1252ToUtf8(bytes);
+  if (!xml::ReadSettingsFile(path, bytes)) return false;
   InitEngine();
   path_ = path;
+  const xml::SettingsText text = xml::CheckSettingsText(bytes);
+  if (text.fault != XmlLoadFault::NONE) {
+    fault_ = text.fault;
+    error_ = text.error;
+    return false;
+  }
+  if (text.encoding == xml::SettingsEncoding::WINDOWS_1252) Windows1252ToUtf8(bytes);
   Tree& tree = *document_->tree;
   pugi::xml_document& document = tree.document;
   // pugixml never expands an entity nor fetches anything outside the file (HostileFileTest).
-  const pugi::xml_parse_result parsed =
-      document.load_buffer(bytes.data(), bytes.size(), PARSE_OPTIONS, pugi::encoding_auto);
+  const pugi::xml_parse_result parsed = document.load_buffer(
+      bytes.data(), bytes.size(), PARSE_OPTIONS, ParsedEncoding(text.encoding));
   Fault fault;
-  fault_ = Judge(document, parsed, declared, bytes, fault);
+  fault_ = Judge(document, parsed, fault);
   if (fault_ != XmlLoadFault::NONE) {
     if (fault_ == XmlLoadFault::NOT_WELL_FORMED) {
-      const std::string text = ParsedText(bytes, parsed.encoding);
-      document_->error = Locate(text, parsed ? fault : ParseFault(text, parsed));
+      const std::string parsedText = ParsedText(bytes, parsed.encoding);
+      error_ = Locate(parsedText, parsed ? fault : ParseFault(parsedText, parsed));
     }
     // What pugixml parsed before the error is not a document.
     document.reset();
@@ -170,8 +154,7 @@ bool XmlDocument::Load(const std::wstring& path) {
 XmlLoadFault XmlDocument::LoadFault() const { return fault_; }
 
 XmlLoadError XmlDocument::LoadError() const {
-  if (fault_ != XmlLoadFault::NOT_WELL_FORMED || !document_) return {};
-  return document_->error;
+  return fault_ == XmlLoadFault::NOT_WELL_FORMED ? error_ : XmlLoadError();
 }
 
 XmlNode XmlDocument::GetDocumentElement() {

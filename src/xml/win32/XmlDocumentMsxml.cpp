@@ -4,8 +4,7 @@
 
 #include "platform/Files.h"
 #include "platform/win32/Guards.h"
-#include "xml/DecimalText.h"
-#include "xml/FileSizeCap.h"
+#include "xml/SettingsText.h"
 #include "xml/win32/Bstr.h"
 #include "xml/win32/EngineFactory.h"
 #include "xml/win32/ParseError.h"
@@ -15,7 +14,9 @@
 #include <msxml2.h>
 #include <ole2.h>
 
+#include <cstring>
 #include <cwchar>
+#include <vector>
 
 // An empty handle has no Engine, so `node` is never empty.
 struct XmlNode::Engine {
@@ -66,6 +67,13 @@ class Variant {
     value_.vt = VT_BSTR;
     return true;
   }
+  // Holds its own reference to the object.
+  void SetUnknown(IUnknown* object) {
+    VariantClear(&value_);
+    object->AddRef();
+    value_.vt = VT_UNKNOWN;
+    value_.punkVal = object;
+  }
   void SetBool(VARIANT_BOOL flag) {
     VariantClear(&value_);
     value_.vt = VT_BOOL;
@@ -105,14 +113,7 @@ XmlNode::Engine* NewNode(ComPtr<IXMLDOMNode> node) { return new XmlNode::Engine{
 
 }  // namespace
 
-XmlNode::XmlNode() = default;
-XmlNode::~XmlNode() = default;
-XmlNode::XmlNode(XmlNode&& other) noexcept = default;
-XmlNode& XmlNode::operator=(XmlNode&& other) noexcept = default;
-
-bool XmlNode::IsEmpty() const { return !engine_; }
-
-void XmlNode::Reset() { engine_.reset(); }
+void XmlNode::EngineDeleter::operator()(Engine* engine) const noexcept { delete engine; }
 
 void XmlNode::Assign(const XmlNode& result) {
   engine_.reset();
@@ -134,28 +135,10 @@ bool XmlNode::SetText(const std::wstring& text) {
   return value && SUCCEEDED(engine_->node->put_text(value.Get()));
 }
 
-std::wstring XmlNode::GetText() const {
-  std::wstring text;
-  QueryText(text);
-  return text;
-}
-
 std::wstring XmlNode::Name() const {
   Bstr name;
   if (!engine_ || FAILED(engine_->node->get_nodeName(name.Out())) || !name) return {};
   return std::wstring(name.Get(), SysStringLen(name.Get()));
-}
-
-std::int32_t XmlNode::ReadInt() {
-  std::wstring text;
-  QueryText(text);
-  if (text.empty()) {
-    wchar_t zero[16];
-    swprintf(zero, 16, L"%d", 0);
-    text = zero;
-    SetText(text);
-  }
-  return xml::ParseDecimal(text);
 }
 
 XmlDocument::XmlDocument() = default;
@@ -232,14 +215,25 @@ bool XmlDocument::InitEngine() {
 
 namespace {
 
-// The settings file is a regular file no larger than the cap.
-bool FileWithinSizeCap(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
-  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-  const std::uint64_t size =
-      (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  return size <= xml::SETTINGS_FILE_SIZE_CAP;
+// A stream over a copy of the bytes, which the engine reads as it would the file.
+ComPtr<IStream> StreamOver(const std::vector<char>& bytes) {
+  ComPtr<IStream> stream;
+  // At least a byte: a block of none has no memory to lock.
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.empty() ? 1 : bytes.size());
+  if (block == nullptr) return stream;
+  if (void* target = GlobalLock(block)) {
+    std::memcpy(target, bytes.data(), bytes.size());
+    GlobalUnlock(block);
+    // The stream frees the block when it goes.
+    if (SUCCEEDED(CreateStreamOnHGlobal(block, TRUE, stream.Out()))) {
+      ULARGE_INTEGER size{};
+      size.QuadPart = bytes.size();
+      stream->SetSize(size);
+      return stream;
+    }
+  }
+  GlobalFree(block);
+  return stream;
 }
 
 // True unless the engine says the loaded document has no document type declaration.
@@ -252,14 +246,25 @@ bool HasDocumentType(IXMLDOMDocument2* document) {
 
 bool XmlDocument::Load(const std::wstring& path) {
   fault_ = XmlLoadFault::FILE_NOT_READ;
+  error_ = {};
   if (!platform::FileExists(path)) return false;
-  if (!FileWithinSizeCap(path)) return false;
+  // Read once: the bytes looked at are the bytes the engine reads.
+  std::vector<char> bytes;
+  if (!xml::ReadSettingsFile(path, bytes)) return false;
   fault_ = XmlLoadFault::ENGINE_UNAVAILABLE;
   if (!InitEngine()) return false;
   path_ = path;
-  Variant source;
-  if (!source.SetText(path) || !document_) return false;
+  const xml::SettingsText text = xml::CheckSettingsText(bytes);
+  if (text.fault != XmlLoadFault::NONE) {
+    fault_ = text.fault;
+    error_ = text.error;
+    return false;
+  }
   fault_ = XmlLoadFault::NOT_WELL_FORMED;
+  const ComPtr<IStream> stream = StreamOver(bytes);
+  if (!stream || !document_) return false;
+  Variant source;
+  source.SetUnknown(stream.Get());
   VARIANT_BOOL loaded = VARIANT_FALSE;
   if (FAILED(document_->document->load(source.Get(), &loaded)) || loaded != VARIANT_TRUE) {
     return false;
@@ -277,7 +282,9 @@ bool XmlDocument::Load(const std::wstring& path) {
 XmlLoadFault XmlDocument::LoadFault() const { return fault_; }
 
 XmlLoadError XmlDocument::LoadError() const {
-  if (fault_ != XmlLoadFault::NOT_WELL_FORMED || !document_) return {};
+  if (fault_ != XmlLoadFault::NOT_WELL_FORMED) return {};
+  if (!error_.reason.empty()) return error_;
+  if (!document_) return {};
   const XmlLoadError error = xml::DocumentParseError(document_->document.Get());
   // Wine's engine names no place: its SAX reader, reading the file again, does.
   return error.line > 0 ? error : xml::ReaderParseError(EngineFactoryAccess::Of(*this), path_);

@@ -173,7 +173,7 @@ def mistakes(root):
     skin(root / "SettingsTxt", None, {**ALL, "setting.xml.txt": compass.encode()})
     skin(root / "OneLevelDown", None, {"Harbour/setting.xml": compass.encode(),
                                        **{"Harbour/" + name: data for name, data in ALL.items()}})
-    # Read by the Linux engine, not by the Windows one.
+    # Read by neither platform: the Windows engine reads no UTF-32.
     skin(root / "Utf32", None,
          {**ALL, "setting.xml": compass.replace("UTF-8", "UTF-32").encode("utf-32")})
 
