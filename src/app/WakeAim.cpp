@@ -3,33 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-void RecentLateness::Add(long long late) {
-  recent_[next_] = late;
-  next_ = (next_ + 1) % KEPT;
-  count_ = std::min(count_ + 1, KEPT);
-}
-
-long long RecentLateness::MostLate() const {
-  const auto end = recent_.begin() + static_cast<std::ptrdiff_t>(count_);
-  return std::max(0LL, *std::max_element(recent_.begin(), end));
-}
-
-long long RecentLateness::MedianMiss() const {
-  std::array<long long, KEPT> misses{};
-  for (std::size_t i = 0; i < count_; ++i) misses[i] = std::llabs(recent_[i]);
-  const auto middle = misses.begin() + static_cast<std::ptrdiff_t>(count_ / 2);
-  std::nth_element(misses.begin(), middle, misses.begin() + static_cast<std::ptrdiff_t>(count_));
-  return *middle;
-}
-
 bool WakeAim::WaitsExactly() const {
   // Untried waits are tried: one that ends late shows it at once.
-  return wait_ != nullptr && (waits_.Empty() || waits_.MedianMiss() <= EXACT);
+  return wait_ != nullptr && (waits_.Empty() || waits_.Median() <= EXACT);
 }
 
 long long WakeAim::Lead() const {
   if (timer_.Empty()) return std::min(FIRST_LEAD, Farthest());
-  return std::min(timer_.MostLate() + MARGIN, Farthest());
+  return std::min(std::max(0LL, timer_.Most()) + MARGIN, Farthest());
 }
 
 namespace {
@@ -52,7 +33,7 @@ bool WakeAim::Land(long long due) {
     if (rest > MOST_LEAD) return false;
     wait_(rest);
     const long long late = now_() - due;
-    if (Measures(late)) waits_.Add(late);
+    if (Measures(late)) waits_.Add(std::llabs(late));
   }
   for (;;) {
     const long long rest = due - now_();

@@ -7,33 +7,13 @@
 // clock that only goes forward, as the timer and the waits are: a wall clock stepped between the
 // timer and the instant moves neither.
 
-#include <array>
-#include <cstddef>
+#include "app/RecentMeasures.h"
 
 // A clock that only goes forward, in nanoseconds from any start: the system's, or a test's.
 using SteadyClock = long long (*)();
 // A wait of about the given nanoseconds, in the process and of no more than a few milliseconds,
 // that the system may end late: the system's, or a test's.
 using ShortWait = void (*)(long long nanoseconds);
-
-// The most recent of a few measures of lateness (nanoseconds past the time asked; negative:
-// early).
-class RecentLateness {
- public:
-  static constexpr std::size_t KEPT = 9;
-
-  void Add(long long late);
-  bool Empty() const { return count_ == 0; }
-  // The latest any of them came (none early: 0).
-  long long MostLate() const;
-  // The middle one, by how far each missed either way.
-  long long MedianMiss() const;
-
- private:
-  std::array<long long, KEPT> recent_{};
-  std::size_t count_ = 0;
-  std::size_t next_ = 0;
-};
 
 class WakeAim {
  public:
@@ -77,6 +57,7 @@ class WakeAim {
 
   SteadyClock now_;
   ShortWait wait_;
-  RecentLateness timer_;
-  RecentLateness waits_;
+  // How late the timer came, and how far the short waits missed either way.
+  RecentMeasures timer_;
+  RecentMeasures waits_;
 };

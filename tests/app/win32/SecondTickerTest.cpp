@@ -11,6 +11,7 @@
 #include "SecondTickerSeam.h"
 #include "SkinFiles.h"
 #include "TestWindow.h"
+#include "WallTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,6 @@ std::vector<long long> waitsAsked;
 // Called once as the next wait ends, then dropped.
 std::function<void()> duringWait;
 
-WallTime At(long long second, long long nanoseconds = 0) {
-  second += nanoseconds / 1'000'000'000;
-  nanoseconds %= 1'000'000'000;
-  if (nanoseconds < 0) {
-    --second;
-    nanoseconds += 1'000'000'000;
-  }
-  return {second, static_cast<long>(nanoseconds)};
-}
 WallTime Later(const WallTime& time, long long nanoseconds) {
   return At(time.second, time.nanosecond + nanoseconds);
 }
