@@ -66,47 +66,4 @@ for round in $(seq 1 "$ROUNDS"); do
   [ "$status" -eq 0 ] || { tail -n 5 "$OUT"/*."$round".out >&2; exit 1; }
 done
 
-/usr/bin/python3 - "$OUT" "$ROUNDS" "${labels[@]}" <<'PY'
-import json, statistics, sys
-out, rounds, labels = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-print("| clock | round | size | redraws/s | phase median / p95 ms | skipped / doubled s "
-      "| client CPU ms per redraw | client + X server |")
-print("|---|---:|---|---:|---:|---:|---:|---:|")
-summary = {}
-for label in labels:
-    for r in range(1, rounds + 1):
-        d = json.load(open(f"{out}/{label}.{r}.json"))
-        if d.get("status") != "ok":
-            print(f"| {label} | {r} | clockmeter: {d.get('status')} | | | | | |")
-            continue
-        red = d["redraws"]
-        n = max(1, red["count"])
-        size = "%dx%d" % (d["window"]["width"], d["window"]["height"]) if d.get("window") else "-"
-        row = (red["phase_ms"]["median"], red["phase_ms"]["p95"], d["cpu"]["ms"] / n,
-               (d["cpu"]["ms"] + d["xserver"]["cpu_ms"]) / n)
-        summary.setdefault(label, []).append(row)
-        print(f"| {label} | {r} | {size} | {red['per_s']:.3f} | {row[0]:.2f} / {row[1]:.2f} | "
-              f"{red['skipped_seconds']} / {red['double_redraws']} | {row[2]:.3f} | {row[3]:.3f} |")
-print("\nmedians over the rounds:\n")
-print("| clock | phase median ms | phase p95 ms | client CPU ms per redraw | client + X server |")
-print("|---|---:|---:|---:|---:|")
-medians = {}
-for label, rows in summary.items():
-    m = [statistics.median(c) for c in zip(*rows)]
-    medians[label] = m
-    print(f"| {label} | {m[0]:.2f} | {m[1]:.2f} | {m[2]:.3f} | {m[3]:.3f} |")
-bases = {}
-for label in medians:
-    base, _, size = label.rpartition("-")
-    if base:
-        bases.setdefault(size, []).append(label)
-ratios = [(size, group) for size, group in bases.items() if len(group) > 1]
-if ratios:
-    print("\nagainst the first clock of each size (phase median, client + X server CPU):\n")
-    for size, group in ratios:
-        first = medians[group[0]]
-        for label in group[1:]:
-            m = medians[label]
-            print(f"- {label} / {group[0]}: phase x {m[0] / first[0]:.2f}, "
-                  f"CPU x {m[3] / first[3]:.2f}")
-PY
+/usr/bin/python3 "$ROOT/bench/clock_table.py" "$OUT" "$ROUNDS" linux "${labels[@]}"

@@ -2,9 +2,11 @@
 # Windows clocks under wine measured from outside by clockmeter, side by side in one run: each
 # LABEL=EXE:SKIN runs EXE from a folder of its own whose Theme holds only SKIN (so the skin's
 # dial sets the size), with a wine prefix of its own (so its wineserver counts in its own tree).
-# Prints one row per clock and per round, then the medians by label. LABEL=EXE:SKIN:steps runs
-# that clock under faketime with its wall clock stepped whole hours and a day, forward and back,
-# every 15 s, round and round (only its own processes see the stepped time).
+# SKIN is a skin of the Theme beside EXE, or a skin folder's path. Prints one row per clock and
+# per round, then the medians by label, and each later clock against the first of its size
+# (labels BASE-SIZE: the reference first). LABEL=EXE:SKIN:steps runs that clock under faketime
+# with its wall clock stepped whole hours and a day, forward and back, every 15 s, round and round
+# (only its own processes see the stepped time).
 #
 #   bench/run_wine_clockmeter.sh [--seconds N] [--rounds R] [--out DIR] LABEL=EXE:SKIN[:steps]...
 #
@@ -51,7 +53,10 @@ for entry in "$@"; do
   rm -rf "$folder"
   mkdir -p "$folder/Theme"
   cp "$exe" "$folder/skinclock.exe"
-  cp -r "$(dirname "$exe")/Theme/$skin" "$folder/Theme/$skin"
+  case "$skin" in
+    */*) cp -r "$skin" "$folder/Theme/$(basename "$skin")" ;;
+    *) cp -r "$(dirname "$exe")/Theme/$skin" "$folder/Theme/$skin" ;;
+  esac
   cp -a "$TEMPLATE" "$folder/prefix"
   labels+=("$label")
 done
@@ -90,51 +95,5 @@ for round in $(seq 1 "$ROUNDS"); do
   [ "$status" -eq 0 ] || { tail -n 5 "$OUT"/*."$round".out >&2; exit 1; }
 done
 
-/usr/bin/python3 - "$OUT" "$ROUNDS" "${labels[@]}" <<'PY'
-import json, statistics, sys
-out, rounds, labels = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-print("| clock | round | size | redraws/s | phase median / p95 ms | skipped / doubled s "
-      "| CPU ms per redraw (exe + wineserver) | all of the tree | X server ms per redraw |")
-print("|---|---:|---|---:|---:|---:|---:|---:|---:|")
-summary = {}
-for label in labels:
-    for r in range(1, rounds + 1):
-        d = json.load(open(f"{out}/{label}.{r}.json"))
-        if d.get("status") != "ok":
-            print(f"| {label} | {r} | clockmeter: {d.get('status')} | | | | | | |")
-            continue
-        red = d["redraws"]
-        n = max(1, red["count"])
-        procs = d.get("processes") or []
-        ours = sum(p["cpu_ms"] for p in procs
-                   if p["comm"].startswith("skinclock") or p["comm"].startswith("wineserver"))
-        size = "%dx%d" % (d["window"]["width"], d["window"]["height"]) if d.get("window") else "-"
-        row = (red["phase_ms"]["median"], red["phase_ms"]["p95"], ours / n, d["cpu"]["ms"] / n,
-               d["xserver"]["cpu_ms"] / n)
-        summary.setdefault(label, []).append(row)
-        print(f"| {label} | {r} | {size} | {red['per_s']:.3f} | {row[0]:.2f} / {row[1]:.2f} | "
-              f"{red['skipped_seconds']} / {red['double_redraws']} | {row[2]:.3f} | {row[3]:.3f} | "
-              f"{row[4]:.3f} |")
-print("\nmedians over the rounds:\n")
-print("| clock | phase median ms | phase p95 ms | exe + wineserver CPU ms per redraw | all of the tree |")
-print("|---|---:|---:|---:|---:|")
-medians = {}
-for label, rows in summary.items():
-    m = [statistics.median(c) for c in zip(*rows)]
-    medians[label] = m
-    print(f"| {label} | {m[0]:.2f} | {m[1]:.2f} | {m[2]:.3f} | {m[3]:.3f} |")
-# Labels BASE-SIZE: each later base against the first at the same size.
-bases = {}
-for label in medians:
-    base, _, size = label.rpartition("-")
-    if base:
-        bases.setdefault(size, []).append(label)
-ratios = [(size, labels) for size, labels in bases.items() if len(labels) > 1]
-if ratios:
-    print("\nagainst the first clock of each size (exe + wineserver CPU, phase median):\n")
-    for size, labels in ratios:
-        first = medians[labels[0]]
-        for label in labels[1:]:
-            m = medians[label]
-            print(f"- {label} / {labels[0]}: CPU x {m[2] / first[2]:.2f}, phase x {m[0] / first[0]:.2f}")
-PY
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+/usr/bin/python3 "$ROOT/bench/clock_table.py" "$OUT" "$ROUNDS" wine "${labels[@]}"

@@ -38,18 +38,11 @@ WallTime Before(const WallTime& time, long long nanoseconds) {
   return {time.second - 1, static_cast<long>(time.nanosecond + NANOSECONDS - nanoseconds)};
 }
 
-void PrepareLead::Add(long long took) {
-  recent_[next_] = std::clamp(took, 0LL, MOST);
-  next_ = (next_ + 1) % KEPT;
-  count_ = std::min(count_ + 1, KEPT);
-}
+void PrepareLead::Add(long long took) { recent_.Add(std::clamp(took, 0LL, MOST)); }
 
 long long PrepareLead::Lead() const {
-  if (count_ == 0) return FIRST;
-  std::array<long long, KEPT> sorted = recent_;
-  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(count_ / 2);
-  std::nth_element(sorted.begin(), middle, sorted.begin() + static_cast<std::ptrdiff_t>(count_));
-  return std::min(2 * *middle + SLACK, MOST);
+  if (recent_.Empty()) return FIRST;
+  return std::min(2 * recent_.Median() + SLACK, MOST);
 }
 
 TickPlan::TickPlan(const Clock& clock, WallClock now, Ahead ahead)

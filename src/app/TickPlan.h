@@ -5,9 +5,9 @@
 // comes early shows the right face, and says when to wake next.
 
 #include "app/Clock.h"
+#include "app/RecentMeasures.h"
 #include "platform/WallClock.h"
 
-#include <array>
 #include <cstddef>
 
 using platform::WallTime;
@@ -30,16 +30,14 @@ class PrepareLead {
   static constexpr long long FIRST = 50'000'000;  // 50 ms, before any prepare
   static constexpr long long SLACK = 2'000'000;
   static constexpr long long MOST = 200'000'000;
-  static constexpr std::size_t KEPT = 9;
+  static constexpr std::size_t KEPT = RecentMeasures::KEPT;
 
   // One prepare took this many nanoseconds.
   void Add(long long took);
   long long Lead() const;
 
  private:
-  std::array<long long, KEPT> recent_{};
-  std::size_t count_ = 0;
-  std::size_t next_ = 0;
+  RecentMeasures recent_;
 };
 
 class TickPlan {

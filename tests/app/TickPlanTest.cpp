@@ -10,6 +10,7 @@
 #include "platform/FaceFrame.h"
 #include "SkinFiles.h"
 #include "TestWindow.h"
+#include "WallTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,6 @@ constexpr long long START = 1'767'225'598;
 // The test's wall clock, moved on by `step` nanoseconds at every reading.
 WallTime wallClock;
 long long step = 0;
-WallTime At(long long second, long long nanoseconds = 0) {
-  second += nanoseconds / 1'000'000'000;
-  nanoseconds %= 1'000'000'000;
-  if (nanoseconds < 0) {
-    --second;
-    nanoseconds += 1'000'000'000;
-  }
-  return {second, static_cast<long>(nanoseconds)};
-}
 WallTime ReadWallClock() {
   const WallTime now = wallClock;
   wallClock = At(wallClock.second, wallClock.nanosecond + step);

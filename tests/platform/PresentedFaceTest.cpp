@@ -252,6 +252,29 @@ TEST(PresentedFace, AFramePreparedAheadIsShownByTheNextFrameShown) {
   EXPECT_NE(FirstDifference(window, skin, 3, 0, 32), -1);
 }
 
+// A needle that lies inside the changed area's bounding rectangle but clear of the area itself:
+// the hour needle steps from twelve to three while the second needle, its picture set off from
+// its pivot, stays in the corner between the two, where a window that paints the rectangle again
+// must draw it again too.
+TEST(PresentedFace, ANeedleBetweenThePartsOfAChangeIsDrawnAgain) {
+  TestWindow window(40, 50, 10, 10);
+  SkinRecord skin;
+  skin.dialImage = Dial(150, 0);
+  skin.dialWidth = skin.dialHeight = 150;
+  skin.dialCenterX = skin.dialCenterY = 75;
+  skin.hourImage = Needle(5, 40, 40, 60, 150);
+  skin.hourCenterX = 2;
+  skin.hourCenterY = 38;
+  skin.secondImage = Needle(6, 6, 220, 40, 30);
+  skin.secondCenterX = 3;
+  skin.secondCenterY = -30;
+  window.Window()->Resize(skin.dialWidth, skin.dialHeight);
+  Present(window, skin, 0, 0, 38);
+  ASSERT_EQ(FirstDifference(window, skin, 0, 0, 38), -1);
+  Present(window, skin, 3, 0, 38);
+  EXPECT_EQ(FirstDifference(window, skin, 3, 0, 38), -1);
+}
+
 #ifndef _WIN32
 // The same ticks, read back from the window system after each one: on X once from memory the
 // server shares and once through the socket, as a server that cannot share it takes them.

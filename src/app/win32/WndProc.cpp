@@ -98,7 +98,14 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       shell->ticker.LeaveModal();
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_COMMAND: HandleCommand(*shell, wParam); return 0;
-    case WM_TIMER: shell->ticker.Tick(false); return 0;
+    case WM_TIMER:
+      // Every timer ticks; the clock's own is landed on the second it was set for.
+      if (wParam == CLOCK_TIMER_ID) {
+        shell->ticker.TimerCame();
+      } else {
+        shell->ticker.Tick(false);
+      }
+      return 0;
     case WM_LBUTTONDOWN: DragClockWindow(window); return 0;
     case WM_TRAY_NOTIFY:
       if (LOWORD(lParam) == WM_LBUTTONUP || LOWORD(lParam) == WM_RBUTTONUP) {

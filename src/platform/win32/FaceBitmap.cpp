@@ -2,6 +2,7 @@
 
 #include "platform/win32/Image.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -35,8 +36,24 @@ FaceBitmap::FaceBitmap(int w, int h) : width(w), height(h), memoryDc(CreateCompa
   }
 }
 
-void FaceBitmap::Draw(const FaceDraw& draw, bool copy) {
+void FaceBitmap::Draw(const FaceDraw& draw, bool copy, const raster::PixelRect* within) {
   if (!HasPixels() || draw.picture == nullptr) return;
+  Gdiplus::Image& picture = draw.picture->picture();
+  if (within != nullptr && draw.turn.IsIdentity() &&
+      static_cast<int>(picture.GetWidth()) == draw.width &&
+      static_cast<int>(picture.GetHeight()) == draw.height) {
+    const int left = std::max(within->left, draw.x);
+    const int top = std::max(within->top, draw.y);
+    const int right = std::min(within->right, draw.x + draw.width);
+    const int bottom = std::min(within->bottom, draw.y + draw.height);
+    if (left >= right || top >= bottom) return;
+    if (copy) graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+    graphics->DrawImage(&picture, Gdiplus::Rect(left, top, right - left, bottom - top),
+                        left - draw.x, top - draw.y, right - left, bottom - top,
+                        Gdiplus::UnitPixel);
+    if (copy) graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+    return;
+  }
   // The steps GDI+'s own calls would take, so a draw made again later goes through exactly the
   // transform it went through before.
   if (!draw.turn.IsIdentity()) {
@@ -46,9 +63,28 @@ void FaceBitmap::Draw(const FaceDraw& draw, bool copy) {
     graphics->SetTransform(&world);
   }
   if (copy) graphics->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-  graphics->DrawImage(&draw.picture->picture(), draw.x, draw.y, draw.width, draw.height);
+  graphics->DrawImage(&picture, draw.x, draw.y, draw.width, draw.height);
   if (copy) graphics->SetCompositingMode(Gdiplus::CompositingModeSourceOver);
   if (!draw.turn.IsIdentity()) graphics->ResetTransform();
+}
+
+void FaceBitmap::CopyFrom(const FaceBitmap& other, const raster::PixelRect& r) {
+  if (!HasPixels() || !other.HasPixels() || other.width != width || other.height != height) return;
+  const int left = std::max(r.left, 0);
+  const int right = std::min(r.right, width);
+  if (left >= right) return;
+  // What GDI and GDI+ still hold back goes into both faces first.
+  other.graphics->Flush(Gdiplus::FlushIntentionSync);
+  graphics->Flush(Gdiplus::FlushIntentionSync);
+  GdiFlush();
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  for (int y = std::max(r.top, 0); y < std::min(r.bottom, height); ++y) {
+    // Rows are stored bottom-up.
+    const std::size_t row = static_cast<std::size_t>(height - 1 - y) * stride;
+    std::memcpy(bits + row + static_cast<std::size_t>(left) * 4,
+                other.bits + row + static_cast<std::size_t>(left) * 4,
+                static_cast<std::size_t>(right - left) * 4);
+  }
 }
 
 std::uint32_t FaceBitmap::PixelAt(int x, int y) {

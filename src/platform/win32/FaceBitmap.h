@@ -23,8 +23,13 @@ struct FaceBitmap {
 
   bool HasPixels() const { return bits != nullptr && graphics != nullptr; }
   // Draws the picture scaled into its rectangle and turned, through GDI+'s own transform made by
-  // the turn's steps: as a copy of the picture's pixels, or blended over what is there.
-  void Draw(const FaceDraw& draw, bool copy);
+  // the turn's steps: as a copy of the picture's pixels, or blended over what is there. `within`,
+  // where given, is all of the face the draw must reach: a picture that lies unturned at its own
+  // size is then drawn there alone, the same pixels, which GDI+ would otherwise copy whole
+  // whatever the clip.
+  void Draw(const FaceDraw& draw, bool copy, const raster::PixelRect* within = nullptr);
+  // The rectangle's pixels as they are in another face of the same size.
+  void CopyFrom(const FaceBitmap& other, const raster::PixelRect& r);
   // The pixel at (x, y), top-left origin, as premultiplied 0xAARRGGBB, once GDI+ has finished.
   std::uint32_t PixelAt(int x, int y);
 

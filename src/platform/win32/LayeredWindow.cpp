@@ -11,9 +11,9 @@ namespace platform {
 
 namespace {
 
-// Whether the quad's bounding box meets any rectangle of the area, as far wider as a draw can
-// reach past its picture and a pixel more.
-bool Meets(const raster::FaceQuad& quad, const std::vector<raster::PixelRect>& area) {
+// Whether the quad's bounding box meets the rectangle, as far wider as a draw can reach past its
+// picture and a pixel more.
+bool Meets(const raster::FaceQuad& quad, const raster::PixelRect& r) {
   const double reach = DrawReach() + 1;
   double left = quad.corners[0].x, right = left, top = quad.corners[0].y, bottom = top;
   for (const raster::FacePoint& corner : quad.corners) {
@@ -22,25 +22,19 @@ bool Meets(const raster::FaceQuad& quad, const std::vector<raster::PixelRect>& a
     top = std::min(top, corner.y);
     bottom = std::max(bottom, corner.y);
   }
-  for (const raster::PixelRect& r : area) {
-    if (left - reach < r.right && right + reach > r.left && top - reach < r.bottom &&
-        bottom + reach > r.top) {
-      return true;
-    }
-  }
-  return false;
+  return left - reach < r.right && right + reach > r.left && top - reach < r.bottom &&
+         bottom + reach > r.top;
 }
 
-// Makes the draws again inside the area's bounding rectangle, over what was there: the first draw
-// copied, the others blended. One rectangle: GDI+ turns a clip of many into a region again on
-// every draw, which costs more than the pixels the rectangle adds.
-void ComposeArea(FaceBitmap& face, const FaceFrame& frame,
-                 const std::vector<raster::PixelRect>& area) {
+// Makes the first `count` draws again inside the rectangle (a changed area's bounds), over what
+// was there: the first draw copied, the others blended. One rectangle: GDI+ turns a clip of many
+// into a region again on every draw, which costs more than the pixels the rectangle adds.
+void ComposeArea(FaceBitmap& face, const std::vector<FaceDraw>& draws, std::size_t count,
+                 const raster::PixelRect& r) {
   Gdiplus::Graphics& graphics = *face.graphics;
-  const raster::PixelRect r = raster::Bounds(area);
   graphics.SetClip(Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
   // A first draw copied over the whole face (the dial) replaces every pixel: it is the clear.
-  const FaceDraw& under = frame.draws.front();
+  const FaceDraw& under = draws.front();
   const bool covers = under.x == 0 && under.y == 0 && under.width == face.width &&
                       under.height == face.height && under.turn.IsIdentity();
   if (!covers) {
@@ -48,12 +42,26 @@ void ComposeArea(FaceBitmap& face, const FaceFrame& frame,
     graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
   }
-  for (std::size_t i = 0; i < frame.draws.size(); ++i) {
-    const FaceDraw& draw = frame.draws[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    const FaceDraw& draw = draws[i];
     // GDI+ resamples a turned picture whole whatever the clip: one that lies wholly outside the
-    // area is left out, which changes no pixel.
-    if (i > 0 && !Meets(draw.placed.quad, area)) continue;
-    face.Draw(draw, i == 0);
+    // rectangle is left out, which changes no pixel. Within it every pixel is made again, the
+    // parts of the area and what lies between them alike.
+    if (i > 0 && !Meets(draw.placed.quad, r)) continue;
+    face.Draw(draw, i == 0, &r);
+  }
+  graphics.ResetClip();
+  graphics.Flush(Gdiplus::FlushIntentionSync);
+}
+
+// The rectangle made again as the face below has it, with the draws from `first` on over it.
+void ComposeOver(FaceBitmap& face, const FaceBitmap& below, const std::vector<FaceDraw>& draws,
+                 std::size_t first, const raster::PixelRect& r) {
+  face.CopyFrom(below, r);
+  Gdiplus::Graphics& graphics = *face.graphics;
+  graphics.SetClip(Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+  for (std::size_t i = first; i < draws.size(); ++i) {
+    if (Meets(draws[i].placed.quad, r)) face.Draw(draws[i], false, &r);
   }
   graphics.ResetClip();
   graphics.Flush(Gdiplus::FlushIntentionSync);
@@ -87,12 +95,49 @@ bool LayeredWindow::Compose(const FaceFrame& frame) {
       whole ? std::vector<raster::PixelRect>{{0, 0, frame.width, frame.height}}
             : raster::ChangedArea(kept_->drawn, placed, frame.width, frame.height, DrawReach());
   if (area.empty()) return true;
-  ComposeArea(kept_->face, frame, area);
+  const raster::PixelRect bounds = raster::Bounds(area);
+  if (!ComposeOverBelow(frame, placed, bounds)) {
+    ComposeArea(kept_->face, frame.draws, frame.draws.size(), bounds);
+  }
   kept_->drawn = std::move(placed);
   // With what an earlier frame composed and the window has not taken yet.
-  const raster::PixelRect bounds = raster::Bounds(area);
   kept_->unshown = kept_->unshown ? raster::Bounds({*kept_->unshown, bounds}) : bounds;
   kept_->unshownWhole = kept_->unshownWhole || whole;
+  return true;
+}
+
+bool LayeredWindow::ComposeOverBelow(const FaceFrame& frame,
+                                     const std::vector<raster::PlacedDraw>& placed,
+                                     const raster::PixelRect& bounds) {
+  KeptFace& kept = *kept_;
+  // The draws before the first that changed since the face before lie below it.
+  std::size_t first = 0;
+  while (first < placed.size() && first < kept.drawn.size() &&
+         placed[first].SameAs(kept.drawn[first])) {
+    ++first;
+  }
+  if (first == 0 || first >= placed.size() ||
+      static_cast<long long>(frame.width) * frame.height > MOST_BELOW_PIXELS) {
+    return false;
+  }
+  if (!kept.below) {
+    auto made =
+        std::unique_ptr<FaceBitmap>(new (std::nothrow) FaceBitmap(frame.width, frame.height));
+    if (!made || !made->HasPixels()) return false;
+    kept.below = std::move(made);
+    kept.belowDrawn.clear();
+  }
+  std::vector<raster::PlacedDraw> below(placed.begin(),
+                                        placed.begin() + static_cast<std::ptrdiff_t>(first));
+  const std::vector<raster::PixelRect> belowArea =
+      kept.belowDrawn.empty()
+          ? std::vector<raster::PixelRect>{{0, 0, frame.width, frame.height}}
+          : raster::ChangedArea(kept.belowDrawn, below, frame.width, frame.height, DrawReach());
+  if (!belowArea.empty()) {
+    ComposeArea(*kept.below, frame.draws, first, raster::Bounds(belowArea));
+    kept.belowDrawn = std::move(below);
+  }
+  ComposeOver(kept.face, *kept.below, frame.draws, first, bounds);
   return true;
 }
 

@@ -43,10 +43,22 @@ class LayeredWindow : public ClockWindow {
     // window must take it whole, with its place and size (a face made afresh).
     std::optional<raster::PixelRect> unshown;
     bool unshownWhole = false;
+    // The face of the draws that lie below the ones a frame changes (the dial and the hour
+    // needle, as a second goes by), and those draws, where the face is small enough: a frame
+    // takes its changed part from there and draws only what changed over it, rather than every
+    // needle that crosses the area.
+    std::unique_ptr<FaceBitmap> below;
+    std::vector<raster::PlacedDraw> belowDrawn;
   };
+  // Larger faces keep no face below, which would double what the window holds.
+  static constexpr long long MOST_BELOW_PIXELS = 2048LL * 2048;
 
   // Composes what the frame changes into the kept face; false when no face could be made.
   bool Compose(const FaceFrame& frame);
+  // The changed area's bounds composed from the face below what the frame changes, brought up to
+  // the frame first; false where there is none to be had, and nothing is composed.
+  bool ComposeOverBelow(const FaceFrame& frame, const std::vector<raster::PlacedDraw>& placed,
+                        const raster::PixelRect& bounds);
   // The window takes what the kept face holds and it has not taken yet.
   void ShowUnshown();
 

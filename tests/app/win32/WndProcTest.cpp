@@ -97,22 +97,24 @@ class ClockWindowProc : public ::testing::Test {
   }
 
   // Sends the message some 600 ms past a whole second, with no tick pending, and checks that the
-  // next tick then comes on `path` in the next second, not before it: a wait armed for a fixed
-  // second would come 600 ms past the one after, and an early one in the same second. A wake
-  // within the lead before the second, to compose ahead, is handed on as the loop does.
+  // next tick then comes on `path` and is landed, as the loop and the window procedure land it,
+  // in the next second, not before it: a wait armed for a fixed second would come 600 ms past the
+  // one after, and an early one in the same second. The timer itself comes a lead before the
+  // second (to compose ahead, then to wait out the rest).
   void ExpectTickInTheNextSecond(const char* what, UINT message, WPARAM wParam, Came path) {
     Disarm();
     while (PastTheSecond() < 600 || PastTheSecond() > 650) Sleep(1);
     const long long sentIn = CurrentSecond();
     SendMessageW(window_, message, wParam, 0);
-    Came came = WaitForTick();
-    if (came == Came::WAITABLE && CurrentSecond() == sentIn) {
-      EXPECT_GE(PastTheSecond(), 1000 - PrepareLead::MOST / 1'000'000)
-          << what << ": woke too early";
-      shell_.ticker.Tick(false);
-      came = WaitForTick();
+    for (int wake = 0; wake < 3 && CurrentSecond() == sentIn; ++wake) {
+      const Came came = WaitForTick();
+      EXPECT_EQ(came, path) << what;
+      if (CurrentSecond() == sentIn) {
+        constexpr long long MOST_LEAD = PrepareLead::MOST + WakeAim::MOST_LEAD;
+        EXPECT_GE(PastTheSecond(), 1000 - MOST_LEAD / 1'000'000) << what << ": woke too early";
+      }
+      shell_.ticker.TimerCame();
     }
-    EXPECT_EQ(came, path) << what;
     const long long cameIn = CurrentSecond();
     const int phase = PastTheSecond();
     EXPECT_EQ(cameIn, sentIn + 1) << what;

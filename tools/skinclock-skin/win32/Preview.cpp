@@ -50,6 +50,8 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == RELOAD_TIMER_ID) {
         KillTimer(window, RELOAD_TIMER_ID);
         if (preview->session.Reload(preview->clock)) CentreClockWindow(window);
+      } else if (wParam == CLOCK_TIMER_ID) {
+        preview->ticker.TimerCame();
       } else {
         preview->ticker.Tick(false);
       }
@@ -158,7 +160,7 @@ int RunLoop(HWND window, PreviewClock& preview, FolderWatches& watches) {
     const DWORD woken =
         MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (watched == 1 && woken == WAIT_OBJECT_0) {
-      preview.ticker.Tick(false);
+      preview.ticker.TimerCame();
     } else if (woken >= WAIT_OBJECT_0 + watched && woken < WAIT_OBJECT_0 + count) {
       const HANDLE signalled = handles[woken - WAIT_OBJECT_0];
       FindNextChangeNotification(signalled);
