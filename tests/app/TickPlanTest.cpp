@@ -8,6 +8,7 @@
 #include "face/DrawClock.h"
 #include "face/TimeSample.h"
 #include "platform/FaceFrame.h"
+#include "ForwardingWindow.h"
 #include "SkinFiles.h"
 #include "TestWindow.h"
 #include "WallTimes.h"
@@ -43,22 +44,20 @@ WallTime ReadWallClock() {
 // A clock window that passes every frame on to the test's real window and notes what it was
 // asked to do: whether a Show is of the very frame prepared last, the one a window hands over
 // without painting it again.
-class Watched : public platform::ClockWindow {
+class Watched : public ForwardingWindow {
  public:
-  explicit Watched(platform::ClockWindow& window) : window_(window) {}
-  raster::PixelRect Rect() const override { return window_.Rect(); }
-  void Resize(int width, int height) override { window_.Resize(width, height); }
+  using ForwardingWindow::ForwardingWindow;
   void Show(const platform::FaceFrame& frame) override {
     ++shown;
     if (prepared && Same(*prepared, frame.Placed())) ++shownPrepared;
     prepared.reset();
-    window_.Show(frame);
+    ForwardingWindow::Show(frame);
   }
   void Prepare(const platform::FaceFrame& frame) override {
     ++prepares;
     prepared = frame.Placed();
     if (onPrepare) onPrepare();
-    window_.Prepare(frame);
+    ForwardingWindow::Prepare(frame);
   }
 
   int shown = 0;
@@ -76,7 +75,6 @@ class Watched : public platform::ClockWindow {
     }
     return true;
   }
-  platform::ClockWindow& window_;
 };
 
 #ifndef _WIN32

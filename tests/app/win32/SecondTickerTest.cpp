@@ -8,6 +8,7 @@
 
 #include "face/TimeSample.h"
 #include "platform/FaceFrame.h"
+#include "ForwardingWindow.h"
 #include "SecondTickerSeam.h"
 #include "SkinFiles.h"
 #include "TestWindow.h"
@@ -52,21 +53,15 @@ void Wait(long long nanoseconds) {
 }
 
 // Passes every frame on to the test's window and notes the wall clock at each one shown.
-class Watched : public platform::ClockWindow {
+class Watched : public ForwardingWindow {
  public:
-  explicit Watched(platform::ClockWindow& window) : window_(window) {}
-  raster::PixelRect Rect() const override { return window_.Rect(); }
-  void Resize(int width, int height) override { window_.Resize(width, height); }
+  using ForwardingWindow::ForwardingWindow;
   void Show(const platform::FaceFrame& frame) override {
     shownAt.push_back(wallClock);
-    window_.Show(frame);
+    ForwardingWindow::Show(frame);
   }
-  void Prepare(const platform::FaceFrame& frame) override { window_.Prepare(frame); }
 
   std::vector<WallTime> shownAt;
-
- private:
-  platform::ClockWindow& window_;
 };
 
 class Ticker : public ::testing::Test {
